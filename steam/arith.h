@@ -1,0 +1,38 @@
+// The arithmetic the property routines are written in.
+//
+// Three widths, as the formulation's program held them:
+//   real4   a quantity stored as single (IEEE binary32)
+//   real8   a quantity stored as double (IEEE binary64)
+//   real10  an extended intermediate (64-bit significand, 15-bit exponent,
+//           round to nearest, ties to even)
+//
+// Every operation on any mix of the three is carried out in extended
+// precision from the stored values of its operands (single and double widen
+// exactly), and gives an extended result. An extended value becomes a stored
+// one only through store_single or store_double, each one rounding directly
+// from the extended value: every rounding of the program is a call to one of
+// those two, so grep finds them all.
+//
+// Faults are detected where they happen, operation by operation, and passed
+// to the fault handler with the position recorded at that moment.
+#pragma once
+
+#include <steam/fault.h>
+
+namespace steam {
+
+struct real4 {
+  float value;
+};
+struct real8 {
+  double value;
+};
+
+namespace detail {
+[[gnu::cold]] void raise_floating_point(int number) noexcept(false);
+[[gnu::cold]] void raise_math_function(const char* function, int number) noexcept(false);
+}  // namespace detail
+
+}  // namespace steam
+
+#include "arith_native.h"

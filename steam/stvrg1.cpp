@@ -1,0 +1,5 @@
+#include <steam/steam.h>
+namespace steam {
+// placeholder until the routine lands
+void STVRG1(const float&, const float&, float& V) { V = 0.0f; }
+}
