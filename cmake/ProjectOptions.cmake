@@ -5,7 +5,7 @@
 # no fast-math in any form.
 add_library(vaptab_fp_model INTERFACE)
 target_compile_options(vaptab_fp_model INTERFACE
-  -ffp-contract=off -fno-fast-math -frounding-math -fexcess-precision=standard)
+  -ffp-contract=off -fno-fast-math)
 
 # Warnings for all project code.
 add_library(vaptab_warnings INTERFACE)
