@@ -3,6 +3,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 
 namespace steam {
 
@@ -71,6 +72,18 @@ inline real8 store_double(real10 x) {
   const double r = static_cast<double>(x.value());
   if (__builtin_expect(std::isinf(r), 0) && std::isfinite(x.value())) detail::raise_floating_point(4);
   return real8{r};
+}
+
+// An integer widened exactly (every 32-bit integer fits the significand).
+inline real10 widen_integer(std::int32_t n) noexcept { return real10(static_cast<long double>(n)); }
+
+// Truncation toward zero, saturated to the 64-bit range (NaN gives 0).
+inline std::int64_t truncate_integer(real10 x) noexcept {
+  const long double t = std::trunc(x.value());
+  if (!(t == t)) return 0;
+  if (t >= 0x1p63L) return INT64_MAX;
+  if (t <= -0x1p63L) return INT64_MIN;
+  return static_cast<std::int64_t>(t);
 }
 
 // Natural logarithm, exponential and square root, extended in and out.

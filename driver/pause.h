@@ -1,0 +1,11 @@
+// The pause before printing: the user sets the paper, or runs a command.
+#pragma once
+
+#include "driver/console.h"
+#include "driver/platform.h"
+
+namespace vaptab {
+
+void pause(console& con, platform& p);
+
+}  // namespace vaptab

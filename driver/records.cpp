@@ -1,0 +1,117 @@
+#include "driver/records.h"
+
+#include <algorithm>
+
+#include "driver/fixed_field.h"
+
+namespace vaptab {
+namespace {
+
+constexpr std::string_view crlf = "\r\n";
+constexpr std::size_t free_form_line = 79;  // bytes after the leading blank
+
+// What a carriage-control byte sends ahead of its record.
+std::string_view carriage_control(char c, bool open_line) {
+  switch (c) {
+    case ' ':
+      return open_line ? crlf : std::string_view{};
+    case '0':
+      return open_line ? std::string_view{"\r\n\r\n"} : crlf;
+    case '1':
+      return "\r\n\f\b \r";
+    case '+':
+      return "\r";
+    default:
+      return open_line ? crlf : std::string_view{};
+  }
+}
+
+}  // namespace
+
+void channel::send(std::string_view bytes) {
+  if (device_ == nullptr || bytes.empty()) return;
+  if (const int e = device_->write(bytes); e != 0) failures_->device_write_failed(name_, e);
+}
+
+void channel::write_record(std::string_view record, bool prompt) {
+  if (record.empty()) record = " ";
+  buffer_.clear();
+  if (state.held_line) {
+    buffer_.append(record);  // continues the prompt's line, first byte as text
+  } else {
+    buffer_.append(carriage_control(record.front(), state.open_line));
+    buffer_.append(record.substr(1));
+  }
+  send(buffer_);
+  state.open_line = true;
+  state.held_line = prompt;
+}
+
+void channel::write_free_form(std::initializer_list<std::string_view> items) {
+  std::string record(" ");
+  for (std::string_view item : items) {
+    while (record.size() - 1 + item.size() > free_form_line) {
+      const std::size_t room = free_form_line - (record.size() - 1);
+      record.append(item.substr(0, room));
+      item.remove_prefix(room);
+      write_record(record);
+      record.assign(" ");
+    }
+    record.append(item);
+  }
+  write_record(record);
+}
+
+void channel::write_raw(std::string_view bytes) { send(bytes); }
+
+void channel::end_line(bool clear) {
+  if (state.open_line) send(crlf);
+  if (clear) state.open_line = false;
+}
+
+void channel::close() {
+  end_line(true);
+  state.held_line = false;
+  if (!console_) device_ = nullptr;
+}
+
+void write_formatted(channel& to, std::span<const layout_element> layout, std::span<const float> values) {
+  std::string record;
+  std::size_t kept = 0;  // length up to the last element that is not blanks
+  bool prompt = false;
+  auto finish = [&] {
+    record.resize(kept);
+    to.write_record(record, prompt);
+    record.clear();
+    kept = 0;
+  };
+  for (const layout_element& e : layout) {
+    switch (e.what) {
+      case layout_element::kind::literal:
+        record.append(e.text);
+        kept = record.size();
+        break;
+      case layout_element::kind::blanks:
+        record.append(static_cast<std::size_t>(e.width), ' ');
+        break;
+      case layout_element::kind::real_field: {
+        const float v = values.empty() ? 0.0f : values.front();
+        if (!values.empty()) values = values.subspan(1);
+        const std::size_t at = record.size();
+        record.resize(at + static_cast<std::size_t>(e.width));
+        render_fixed(v, e.decimals, std::span<char>(record.data() + at, static_cast<std::size_t>(e.width)));
+        kept = record.size();
+        break;
+      }
+      case layout_element::kind::record_break:
+        finish();
+        break;
+      case layout_element::kind::hold:
+        prompt = true;
+        break;
+    }
+  }
+  finish();
+}
+
+}  // namespace vaptab

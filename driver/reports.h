@@ -1,0 +1,41 @@
+// The ways the program ends: the stop, the run-time error reports, and the
+// end of keyboard input for good.
+#pragma once
+
+#include <steam/fault.h>
+
+#include <string_view>
+
+#include "driver/platform.h"
+#include "driver/records.h"
+
+namespace vaptab {
+
+class program_end final : public write_failure_sink {
+ public:
+  explicit program_end(platform& p) : platform_(&p) {}
+
+  // The channels whose open lines the end of the program closes.
+  void watch(channel* console, channel* printer) noexcept {
+    console_ = console;
+    printer_ = printer;
+  }
+
+  [[noreturn]] void stop();
+  [[noreturn]] void device_write_failed(std::string_view channel_name, int error) override;
+  [[noreturn]] void arithmetic_fault(const steam::fault& f);
+  // Keyboard input that ended for good (or cannot be read) when it is not a
+  // terminal: asking again could never be answered.
+  [[noreturn]] void input_ended(int read_error);
+
+ private:
+  void report(std::string_view text);
+  [[noreturn]] void end_program(int status);
+
+  platform* platform_;
+  channel* console_ = nullptr;
+  channel* printer_ = nullptr;
+  bool ending_ = false;
+};
+
+}  // namespace vaptab
