@@ -1,5 +1,35 @@
 // vaptab: the table of saturated water and steam.
+#include <string_view>
+
+#include "driver/batch.h"
+#include "driver/encoding.h"
+#include "driver/options.h"
 #include "driver/platform.h"
 #include "driver/vaptab.h"
 
-int main() { vaptab::VAPTAB(vaptab::system_platform()); }
+int main(int argc, char** argv) {
+  using namespace vaptab;
+  const parsed_options parsed = parse_options(argc, argv);
+  platform& system = system_platform();
+  if (!parsed.error.empty()) {
+    const std::string message = "vaptab: " + parsed.error + "\n";
+    (void)system.error_stream().write(message);
+    (void)system.error_stream().write(usage_hint);
+    return 2;
+  }
+  const options& o = parsed.value;
+  if (o.help || o.version) {
+    return system.screen().write(o.help ? usage_text : version_text) == 0 ? 0 : 1;
+  }
+
+  // The dialogue's screen follows the locale; the printer, and a table on
+  // standard output (which carries the printer's stream), stay Shift-JIS.
+  const text_encoding screen = o.encoding != text_encoding::automatic ? o.encoding
+                               : o.table                              ? text_encoding::shift_jis
+                                                                      : locale_encoding();
+  const text_encoding printer = o.encoding != text_encoding::automatic ? o.encoding : text_encoding::shift_jis;
+  recoding_platform recoded(system, screen, printer);
+
+  if (o.table) write_table_from_options(recoded, o);
+  VAPTAB(recoded);
+}

@@ -1,6 +1,7 @@
 #include "driver/reports.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -36,7 +37,15 @@ const char* math_function_text(int k) {
   }
 }
 
+program_end* reporting_end = nullptr;
+void on_fault(const steam::fault& f) { reporting_end->arithmetic_fault(f); }
+
 }  // namespace
+
+void program_end::report_arithmetic_faults() noexcept {
+  reporting_end = this;
+  steam::set_fault_handler(on_fault);
+}
 
 // CR LF, the position where one has been recorded, then the text.
 void program_end::report(std::string_view text) {
@@ -57,6 +66,7 @@ void program_end::end_program(int status) {
     if (c != nullptr && c->connected()) c->end_line(true);
   }
   platform_->terminate(status);
+  std::abort();  // a platform's terminate never returns
 }
 
 void program_end::stop() {
@@ -64,6 +74,8 @@ void program_end::stop() {
   console_->write_raw(texts::stop_text);
   end_program(0);
 }
+
+void program_end::finish() { end_program(0); }
 
 void program_end::device_write_failed(std::string_view channel_name, int error) {
   // The failed device gets nothing more, not even the line ends of the end.
@@ -75,7 +87,10 @@ void program_end::device_write_failed(std::string_view channel_name, int error) 
   text += channel_name;
   text += ")\r\n\r\n";
   report(text);
-  if (ending_) platform_->terminate(1);
+  if (ending_) {
+    platform_->terminate(1);
+    std::abort();
+  }
   end_program(1);
 }
 

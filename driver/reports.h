@@ -21,7 +21,12 @@ class program_end final : public write_failure_sink {
     printer_ = printer;
   }
 
+  // Sends the steam routines' faults to arithmetic_fault.
+  void report_arithmetic_faults() noexcept;
+
   [[noreturn]] void stop();
+  // The end without the stop's message (a table written from the command line).
+  [[noreturn]] void finish();
   [[noreturn]] void device_write_failed(std::string_view channel_name, int error) override;
   [[noreturn]] void arithmetic_fault(const steam::fault& f);
   // Keyboard input that ended for good (or cannot be read) when it is not a

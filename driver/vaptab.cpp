@@ -37,12 +37,25 @@ using steam::real4;
 constexpr const char* module = "VAPTAB";
 void at(int statement) noexcept { steam::record_position(module, statement); }
 
-program_end* active_end = nullptr;
-void on_fault(const steam::fault& f) { active_end->arithmetic_fault(f); }
-
 constexpr real4 one{1.0f};
 
 }  // namespace
+
+row_values table_row_values(std::int32_t IROW, float PITCH) {
+  row_values r;
+  float PBAR = 0.0f;
+  at(20);
+  r.TEMP = steam::store_single(steam::widen_integer(IROW) * real4{PITCH}).value;
+  at(21);
+  steam::SATPRS(r.TEMP, PBAR, r.PMPA, r.PKGM2);
+  at(22);
+  steam::STVRG1(r.TEMP, r.PMPA, r.V1);
+  at(23);
+  steam::STVL68(r.TEMP, r.PMPA, r.V2);
+  at(24);
+  r.RHOV = steam::store_single(one / real4{r.V2}).value;
+  return r;
+}
 
 float pitch_of_choice(int kpitch) noexcept {
   constexpr std::array<float, 4> steps{0.01f, 0.1f, 1.0f, 10.0f};
@@ -62,13 +75,41 @@ int row_count(float tmax, float pitch) {
   return static_cast<int>(n);
 }
 
+void write_table(channel& out, float PITCH, std::int32_t NROWS) {
+  at(15);
+  write_formatted(out, texts::banner);
+  write_formatted(out, texts::column_header);
+
+  std::int32_t NGROUP = 0;
+  std::int32_t NPAGE = 0;
+  for (std::int32_t IROW = 1; IROW <= NROWS; ++IROW) {
+    const row_values r = table_row_values(IROW, PITCH);
+    at(25);
+    const std::array<float, 6> row{r.TEMP, r.PMPA, r.PKGM2, r.V1, r.V2, r.RHOV};
+    write_formatted(out, texts::table_row, row);
+    at(26);
+    if (++NGROUP == 5) {
+      out.write_free_form({});
+      NGROUP = 0;
+    }
+    at(27);
+    if (++NPAGE % 45 == 0) {
+      write_formatted(out, texts::new_page);
+      write_formatted(out, texts::column_header);
+      NPAGE = 0;
+    }
+  }
+
+  at(28);
+  write_formatted(out, texts::new_page);
+}
+
 void VAPTAB(platform& p) {
   program_end end(p);
   console con(p, end);
   channel prn("PRN", nullptr, end);
   end.watch(&con.out(), &prn);
-  active_end = &end;
-  steam::set_fault_handler(on_fault);
+  end.report_arithmetic_faults();
   channel& screen = con.out();
 
   std::int32_t KPITCH = 0;
@@ -76,7 +117,6 @@ void VAPTAB(platform& p) {
   float TMAX = 0.0f;
   std::int32_t NROWS = 0;
   std::int32_t KPRINT = 0;
-  float TEMP = 0.0f, PBAR = 0.0f, PMPA = 0.0f, PKGM2 = 0.0f, V1 = 0.0f, V2 = 0.0f, RHOV = 0.0f;
 
   // An answer that cannot be read gets the message and the question again;
   // input that has ended for good cannot answer it, so the run ends there.
@@ -154,41 +194,7 @@ void VAPTAB(platform& p) {
     screen.write_free_form({texts::escape, texts::clear_screen});
   }
 
-  at(15);
-  write_formatted(*out, texts::banner);
-  write_formatted(*out, texts::column_header);
-
-  std::int32_t NGROUP = 0;
-  std::int32_t NPAGE = 0;
-  for (std::int32_t IROW = 1; IROW <= NROWS; ++IROW) {
-    at(20);
-    TEMP = steam::store_single(steam::widen_integer(IROW) * real4{PITCH}).value;
-    at(21);
-    steam::SATPRS(TEMP, PBAR, PMPA, PKGM2);
-    at(22);
-    steam::STVRG1(TEMP, PMPA, V1);
-    at(23);
-    steam::STVL68(TEMP, PMPA, V2);
-    at(24);
-    RHOV = steam::store_single(one / real4{V2}).value;
-    at(25);
-    const std::array<float, 6> row{TEMP, PMPA, PKGM2, V1, V2, RHOV};
-    write_formatted(*out, texts::table_row, row);
-    at(26);
-    if (++NGROUP == 5) {
-      out->write_free_form({});
-      NGROUP = 0;
-    }
-    at(27);
-    if (++NPAGE % 45 == 0) {
-      write_formatted(*out, texts::new_page);
-      write_formatted(*out, texts::column_header);
-      NPAGE = 0;
-    }
-  }
-
-  at(28);
-  write_formatted(*out, texts::new_page);
+  write_table(*out, PITCH, NROWS);
   at(29);
   out->close();
   if (printer != nullptr) {

@@ -1,0 +1,49 @@
+// The character set in which the Japanese text leaves for a device.
+//
+// Records are always formed in Shift-JIS, so every width, cut and column
+// stays as the original has it; a record is converted only where it is
+// written. A double-byte character shows two columns wide in a UTF-8 terminal
+// as it did on the original screen, and a half-width one narrow, so the
+// columns still line up.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "driver/options.h"
+#include "driver/platform.h"
+
+namespace vaptab {
+
+// UTF-8 when the locale's character set (LC_ALL, LC_CTYPE, LANG) is UTF-8.
+text_encoding locale_encoding();
+
+// A device that receives Shift-JIS bytes and writes them in UTF-8.
+std::unique_ptr<output_device> utf8_device(output_device& shift_jis_sink);
+std::unique_ptr<output_device> utf8_device(std::unique_ptr<output_device> shift_jis_sink);
+
+// Converts Shift-JIS bytes to UTF-8; a byte that is no Shift-JIS character
+// becomes U+FFFD. Exposed for tests.
+std::string shift_jis_to_utf8(std::string_view bytes);
+
+// A platform whose screen and printer take the given character sets.
+class recoding_platform final : public platform {
+ public:
+  recoding_platform(platform& inner, text_encoding screen, text_encoding printer);
+  output_device& screen() override { return *screen_; }
+  output_device& error_stream() override { return inner_->error_stream(); }
+  input_device& keyboard() override { return inner_->keyboard(); }
+  bool interactive() override { return inner_->interactive(); }
+  bool keyboard_is_terminal() override { return inner_->keyboard_is_terminal(); }
+  std::unique_ptr<output_device> open_printer() override;
+  void run_command(std::string_view command) override { inner_->run_command(command); }
+  [[noreturn]] void terminate(int status) override;
+
+ private:
+  platform* inner_;
+  std::unique_ptr<output_device> recoded_screen_;
+  output_device* screen_;
+  text_encoding printer_;
+};
+
+}  // namespace vaptab

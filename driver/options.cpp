@@ -1,0 +1,157 @@
+#include "driver/options.h"
+
+#include <getopt.h>
+
+#include <array>
+#include <vector>
+
+#include "driver/keyboard_field.h"
+#include "driver/vaptab.h"
+
+namespace vaptab {
+
+const std::string_view usage_text =
+    "Usage: vaptab [--encoding sjis|utf-8]\n"
+    "       vaptab --step S --max T [--printer | --csv] [--encoding sjis|utf-8]\n"
+    "\n"
+    "The table of saturated water and steam (IFC-67): saturation pressure in MPa and\n"
+    "kgf/m2 absolute, specific volumes of the liquid and the vapour, vapour density.\n"
+    "Without --step and --max the program asks for the step, the maximum temperature\n"
+    "and the output, as it always has.\n"
+    "\n"
+    "  --step S        temperature step in deg C: 0.01, 0.1, 1 or 10\n"
+    "  --max T         maximum temperature in deg C, above 0\n"
+    "  --printer       send the table to the printer (VAPTAB_PRINTER) instead of\n"
+    "                  standard output\n"
+    "  --csv           write the rows as CSV on standard output\n"
+    "  --encoding E    character set of the Japanese text: sjis (Shift-JIS) or utf-8;\n"
+    "                  default: utf-8 on a console whose locale is UTF-8, otherwise\n"
+    "                  sjis; the printer and tables on standard output: sjis\n"
+    "  --help          show this help and exit\n"
+    "  --version       show the version and exit\n"
+    "\n"
+    "Exit status: 0 done; 1 a device write failed, a math-function error, or the\n"
+    "input ended; 2 a bad command line; 128+n a floating-point fault n.\n";
+
+const std::string_view usage_hint = "Try 'vaptab --help' for more information.\n";
+const std::string_view version_text = "vaptab 1.0.0 (table of saturated water and steam, Ver.1.00 of 94-12-18)\n";
+
+namespace {
+
+enum option_id : int { opt_step = 256, opt_max, opt_printer, opt_csv, opt_encoding, opt_help, opt_version };
+
+std::string quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+
+}  // namespace
+
+parsed_options parse_options(int argc, char* const* argv) {
+  static const std::array<::option, 8> long_options{{
+      {"step", required_argument, nullptr, opt_step},
+      {"max", required_argument, nullptr, opt_max},
+      {"printer", no_argument, nullptr, opt_printer},
+      {"csv", no_argument, nullptr, opt_csv},
+      {"encoding", required_argument, nullptr, opt_encoding},
+      {"help", no_argument, nullptr, opt_help},
+      {"version", no_argument, nullptr, opt_version},
+      {nullptr, 0, nullptr, 0},
+  }};
+  parsed_options result;
+  options& o = result.value;
+  bool have_step = false;
+  bool have_max = false;
+
+  // getopt_long keeps its place in globals: start afresh every time.
+  optind = 0;
+  opterr = 0;
+  std::vector<char*> args(argv, argv + argc);
+  args.push_back(nullptr);
+  for (;;) {
+    const int c = ::getopt_long(argc, args.data(), "+:", long_options.data(), nullptr);
+    if (c == -1) break;
+    const std::string_view value = optarg != nullptr ? std::string_view(optarg) : std::string_view{};
+    switch (c) {
+      case opt_step: {
+        // The step is read as a real answer and must be one of the menu's four.
+        const auto v = read_real_field(value, static_cast<int>(value.size()));
+        bool found = false;
+        for (int k = 1; k <= 4 && v.ok(); ++k) {
+          if (v.value == pitch_of_choice(k)) {
+            o.pitch = v.value;
+            found = true;
+          }
+        }
+        if (value.empty() || !found) {
+          result.error = "--step must be 0.01, 0.1, 1 or 10, not " + quoted(value);
+          return result;
+        }
+        have_step = true;
+        break;
+      }
+      case opt_max: {
+        // The same ten-column conversion as the dialogue's answer, so the
+        // same text gives the same table.
+        const auto v = read_real_field(value, 10);
+        if (value.empty() || !v.ok() || !(v.value > 0.0f)) {
+          result.error = "--max must be a temperature above 0, not " + quoted(value);
+          return result;
+        }
+        o.tmax = v.value;
+        have_max = true;
+        break;
+      }
+      case opt_printer:
+        o.printer = true;
+        break;
+      case opt_csv:
+        o.csv = true;
+        break;
+      case opt_encoding:
+        if (value == "sjis" || value == "shift_jis" || value == "shift-jis") {
+          o.encoding = text_encoding::shift_jis;
+        } else if (value == "utf-8" || value == "utf8") {
+          o.encoding = text_encoding::utf8;
+        } else {
+          result.error = "--encoding must be sjis or utf-8, not " + quoted(value);
+          return result;
+        }
+        break;
+      case opt_help:
+        o.help = true;
+        break;
+      case opt_version:
+        o.version = true;
+        break;
+      case ':':
+        result.error = "option " + quoted(args[static_cast<std::size_t>(optind - 1)]) + " needs a value";
+        return result;
+      default:
+        if (optopt >= opt_step) {
+          result.error = "option " + quoted(args[static_cast<std::size_t>(optind - 1)]) + " needs a value";
+        } else {
+          result.error = "unknown option " + quoted(args[static_cast<std::size_t>(optind - 1)]);
+        }
+        return result;
+    }
+  }
+  if (optind < argc) {
+    result.error = "unexpected argument " + quoted(args[static_cast<std::size_t>(optind)]);
+    return result;
+  }
+  if (o.help || o.version) return result;
+  if (have_step != have_max) {
+    result.error = have_step ? "--step needs --max" : "--max needs --step";
+    return result;
+  }
+  o.table = have_step;
+  if ((o.printer || o.csv) && !o.table) {
+    result.error = std::string(o.printer ? "--printer" : "--csv") + " needs --step and --max";
+    return result;
+  }
+  if (o.printer && o.csv) {
+    result.error = "--printer and --csv cannot be combined: CSV goes to standard output";
+    return result;
+  }
+  return result;
+}
+
+}  // namespace vaptab

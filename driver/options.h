@@ -1,0 +1,34 @@
+// The command line. Without arguments the program is the interactive
+// dialogue; with --step and --max it writes one table without asking.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vaptab {
+
+enum class text_encoding { automatic, shift_jis, utf8 };
+
+struct options {
+  bool help = false;
+  bool version = false;
+  bool table = false;    // --step and --max given
+  float pitch = 0.0f;    // one of the four steps, as the dialogue's singles
+  float tmax = 0.0f;     // read as the dialogue reads a maximum temperature
+  bool printer = false;  // the table to the printer destination
+  bool csv = false;      // CSV on standard output
+  text_encoding encoding = text_encoding::automatic;
+};
+
+struct parsed_options {
+  options value;
+  std::string error;  // empty when the command line is good
+};
+
+parsed_options parse_options(int argc, char* const* argv);
+
+extern const std::string_view usage_text;
+extern const std::string_view usage_hint;
+extern const std::string_view version_text;
+
+}  // namespace vaptab
