@@ -1,1 +1,159 @@
-// placeholder
+// render_fixed: a single value as a fixed real field of the table rows.
+//
+// Given:  value     the stored single to show
+//         decimals  d, the number of decimals shown (0 or more)
+// Return: out       exactly w = out.size() bytes: the text right-aligned with
+//                   blanks on the left, or w asterisks when it does not fit
+//
+// The digits come from the single widened exactly to double and written with
+// 16 significant digits; at most 7 of them are shown, rounded half up on that
+// 16-digit expansion (not on the exact value, and never half to even), and
+// every shown position after the seventh significant digit is 0. The eighth
+// decimal of a value below one is therefore always 0 in a field with 8
+// decimals.
+//
+// No sign for a value that rounds to zero; no 0 before the point, except
+// that a field with no decimals that rounds to zero reads "0.". An infinity or
+// a NaN (which the table cannot produce, as every fault ends the run first)
+// fills the field with asterisks like any other value that does not fit.
+//
+// Called for every number of every row, so it stays free of allocation,
+// locale and streams: the digits come from std::to_chars into a local buffer.
+#include "fixed_field.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <system_error>
+
+namespace vaptab {
+namespace {
+
+constexpr int n_expansion = 16;  // significant digits of the expansion
+constexpr int n_shown = 7;       // significant digits a single ever shows
+
+void fill(std::span<char> out, char c) noexcept {
+  for (char& byte : out) byte = c;
+}
+
+}  // namespace
+
+void render_fixed(float value, int decimals, std::span<char> out) noexcept {
+  const std::int64_t w = static_cast<std::int64_t>(out.size());
+  const std::int64_t d = decimals;
+  if (w == 0) return;
+  if (d < 0 || !std::isfinite(value)) {
+    fill(out, '*');
+    return;
+  }
+
+  // Step 1: the single widened exactly, its magnitude with 16 significant
+  // digits D[0..15] (D1 = D[0]) and the exponent e of 0.D1D2... x 10^e.
+  const double widened = static_cast<double>(value);
+  const bool negative = std::signbit(widened);
+  const double magnitude = std::fabs(widened);
+
+  char D[n_expansion] = {};
+  std::int64_t e = 0;
+  bool is_zero = (magnitude == 0.0);
+  if (!is_zero) {
+    // "d.ddddddddddddddde+XX": 16 digits with the point after the first.
+    std::array<char, 32> text{};
+    const std::to_chars_result r = std::to_chars(
+        text.data(), text.data() + text.size(), magnitude, std::chars_format::scientific,
+        n_expansion - 1);
+    if (r.ec != std::errc{}) {  // cannot happen: the buffer holds any double
+      fill(out, '*');
+      return;
+    }
+    D[0] = text[0];
+    for (int i = 1; i < n_expansion; ++i) D[i] = text[i + 1];
+    const char* p = text.data() + n_expansion + 2;  // past the 'e'
+    const bool exponent_negative = (*p == '-');
+    ++p;
+    int x = 0;
+    for (; p < r.ptr; ++p) x = x * 10 + (*p - '0');
+    e = (exponent_negative ? -x : x) + 1;
+  }
+
+  // Step 2: the field shows k digits, from D1 down to the d-th decimal.
+  std::int64_t k = e + d;
+
+  // Step 3: keep n = min(k, 7) digits, rounded half up on the expansion.
+  // A carry out of D1 leaves the single digit 1 one place higher.
+  char kept[n_shown] = {};
+  int n_kept = 0;
+  if (!is_zero) {
+    if (k < 0) {
+      is_zero = true;
+    } else if (k == 0) {
+      if (D[0] >= '5') {
+        kept[0] = '1';
+        n_kept = 1;
+        e += 1;
+        k += 1;
+      } else {
+        is_zero = true;
+      }
+    } else {
+      const int n = (k < n_shown) ? static_cast<int>(k) : n_shown;
+      for (int i = 0; i < n; ++i) kept[i] = D[i];
+      n_kept = n;
+      if (D[n] >= '5') {
+        int i = n - 1;
+        while (i >= 0 && kept[i] == '9') {
+          kept[i] = '0';
+          --i;
+        }
+        if (i >= 0) {
+          ++kept[i];
+        } else {
+          kept[0] = '1';
+          n_kept = 1;
+          e += 1;
+          k += 1;
+        }
+      }
+    }
+  }
+
+  // Steps 4 and 5: the length of the text decides between the text and the
+  // asterisks before anything is written.
+  const std::int64_t n_integer = (!is_zero && e > 0) ? e : 0;
+  std::int64_t length = 0;
+  if (is_zero) {
+    length = (d == 0) ? 2 : 1 + d;  // "0." or ".000..."
+  } else {
+    length = (negative ? 1 : 0) + n_integer + 1 + d;
+  }
+
+  // Step 6: right-aligned, or asterisks when too long.
+  if (length > w) {
+    fill(out, '*');
+    return;
+  }
+  std::size_t at = 0;
+  for (; at < static_cast<std::size_t>(w - length); ++at) out[at] = ' ';
+
+  if (is_zero) {
+    if (d == 0) out[at++] = '0';
+    out[at++] = '.';
+    for (std::int64_t i = 0; i < d; ++i) out[at++] = '0';
+    return;
+  }
+
+  if (negative) out[at++] = '-';
+  // Position 10^p holds the digit with index e - 1 - p of the kept digits,
+  // 0 above them (a value below one) and after them.
+  const std::int64_t p_top = (n_integer > 0) ? n_integer - 1 : -1;
+  for (std::int64_t p = p_top; p >= -d; --p) {
+    if (p == -1) out[at++] = '.';
+    const std::int64_t i = e - 1 - p;
+    out[at++] = (i >= 0 && i < n_kept) ? kept[i] : '0';
+  }
+  if (d == 0) out[at++] = '.';
+}
+
+}  // namespace vaptab
