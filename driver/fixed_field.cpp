@@ -7,10 +7,12 @@
 //
 // The digits come from the single widened exactly to double and written with
 // 16 significant digits; at most 7 of them are shown, rounded half up on that
-// 16-digit expansion (not on the exact value, and never half to even), and
-// every shown position after the seventh significant digit is 0. The eighth
-// decimal of a value below one is therefore always 0 in a field with 8
-// decimals.
+// 16-digit expansion, and every shown position after the seventh significant
+// digit is 0. The eighth decimal of a value below one is therefore always 0 in
+// a field with 8 decimals. Half up, never half to even: a single that lies
+// exactly on a half, such as 1048576.5, shows the upper neighbour. (No single
+// has an expansion whose 16-digit rounding carries into a digit that decides
+// the field, so the shown digits are those of the exact value rounded half up.)
 //
 // No sign for a value that rounds to zero; no 0 before the point, except
 // that a field with no decimals that rounds to zero reads "0.". An infinity or
