@@ -1,0 +1,252 @@
+// The command line: tables without the dialogue, CSV, encodings, bad options.
+#include <gtest/gtest.h>
+#include <iconv.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <bit>
+#include <clocale>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/batch.h"
+#include "driver/encoding.h"
+#include "driver/options.h"
+#include "driver/vaptab.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct run_result {
+  std::string out, err, printer;
+  int status = -1;
+};
+
+std::string slurp(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// Runs the program through the shell with the given arguments, input and
+// environment; every run is bounded in time.
+run_result run(const std::string& args, const std::string& input = "", const std::string& env = "LC_ALL=C") {
+  const fs::path dir = fs::temp_directory_path() / ("vaptab-options-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  { std::ofstream(dir / "in", std::ios::binary) << input; }
+  fs::remove(dir / "printer");
+  const std::string cmd = "cd " + dir.string() + " && env " + env + " VAPTAB_PRINTER=" + (dir / "printer").string() +
+                          " timeout 60 " + VAPTAB_PROGRAM + " " + args + " <in >out 2>err";
+  const int s = std::system(cmd.c_str());
+  run_result r;
+  r.status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
+  r.out = slurp(dir / "out");
+  r.err = slurp(dir / "err");
+  if (fs::exists(dir / "printer")) r.printer = slurp(dir / "printer");
+  return r;
+}
+
+std::vector<std::string> crlf_lines(const std::string& s) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < s.size()) {
+    const std::size_t end = s.find("\r\n", at);
+    if (end == std::string::npos) {
+      lines.push_back(s.substr(at) + "<unterminated>");
+      break;
+    }
+    lines.push_back(s.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
+}
+
+TEST(TableFromOptions, IsThePrintersStreamOfTheSameAnswers) {
+  // The UTF-8 locale must not change it: that stream is Shift-JIS.
+  const run_result dialogue = run("", "4\n100\n1\n\n", "LC_ALL=C.UTF-8");
+  ASSERT_EQ(dialogue.status, 0);
+  ASSERT_FALSE(dialogue.printer.empty());
+  const run_result table = run("--step 10 --max 100", "", "LC_ALL=C.UTF-8");
+  EXPECT_EQ(table.status, 0);
+  EXPECT_EQ(table.out, dialogue.printer);
+  EXPECT_EQ(table.err, "");
+  const run_result printed = run("--max 100 --printer --step 10", "", "LC_ALL=C.UTF-8");
+  EXPECT_EQ(printed.status, 0);
+  EXPECT_EQ(printed.out, "");
+  EXPECT_EQ(printed.printer, dialogue.printer);
+}
+
+TEST(TableFromOptions, MaximumIsReadAsTheDialogueReadsIt) {
+  // "37,5": the comma ends the field, as in the dialogue; 1+2 is 100.
+  EXPECT_EQ(run("--step 1 --max 37,5").out, run("", "3\n37,5\n1\n\n").printer);
+  EXPECT_EQ(run("--step 10 --max 1+2").out, run("--step 10 --max 100").out);
+  EXPECT_EQ(run("--step 0.10 --max 5").out, run("--step 0.1 --max 5").out);
+}
+
+TEST(Csv, RowsReadBackAsTheTablesSingles) {
+  const run_result r = run("--step 0.01 --max 100 --csv");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> lines = crlf_lines(r.out);
+  ASSERT_EQ(lines.size(), 10001u);
+  EXPECT_EQ(lines[0] + "\r\n", vaptab::csv_header);
+  for (std::int32_t irow = 1; irow <= 10000; ++irow) {
+    const vaptab::row_values want = vaptab::table_row_values(irow, 0.01f);
+    const float fields[] = {want.TEMP, want.PMPA, want.PKGM2, want.V1, want.V2, want.RHOV};
+    std::istringstream line(lines[static_cast<std::size_t>(irow)]);
+    std::string cell;
+    for (int c = 0; c < 6; ++c) {
+      ASSERT_TRUE(std::getline(line, cell, ',')) << "row " << irow;
+      const float got = std::strtof(cell.c_str(), nullptr);
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(fields[c]))
+          << "row " << irow << " column " << c << ": " << cell;
+    }
+    EXPECT_FALSE(std::getline(line, cell, ','));
+  }
+}
+
+TEST(FaultsFromOptions, EndTheTableAfterTheCompletedRows) {
+  const run_result table = run("--step 10 --max 2000");
+  EXPECT_EQ(table.status, 132);
+  EXPECT_NE(table.err.find("STVL68("), std::string::npos) << table.err;
+  EXPECT_NE(table.err.find("run-time error M6104: MATH\r\n- floating-point error: overflow\r\n"), std::string::npos);
+
+  const run_result csv = run("--step 10 --max 2000 --csv");
+  EXPECT_EQ(csv.status, 132);
+  ASSERT_GE(csv.out.size(), 2u);
+  EXPECT_EQ(csv.out.substr(csv.out.size() - 2), "\r\n") << "a row was left half written";
+  const std::vector<std::string> lines = crlf_lines(csv.out);
+  // The same rows as the table: its last row is the last CSV row. (Above
+  // 1000 the temperature fills its field, and its blank served as carriage
+  // control.)
+  const std::string last_temp = lines.back().substr(0, lines.back().find(','));
+  EXPECT_NE(table.out.find("\n" + last_temp + ".000"), std::string::npos) << last_temp;
+  EXPECT_EQ(table.out.find("\n" + std::to_string(std::stoi(last_temp) + 10) + ".000"), std::string::npos);
+  EXPECT_EQ(table.out.substr(table.out.size() - 2), "\r\n") << "the open line gets its line end";
+}
+
+TEST(BadOptions, NameTheProblemAndExitTwo) {
+  struct bad {
+    const char* args;
+    const char* message;
+  };
+  const bad cases[] = {
+      {"--bogus", "unknown option '--bogus'"},
+      {"-x", "unknown option"},
+      {"--step", "option '--step' needs a value"},
+      {"--step 1 --max", "option '--max' needs a value"},
+      {"--step 5 --max 100", "--step must be 0.01, 0.1, 1 or 10, not '5'"},
+      {"--step abc --max 100", "--step must be 0.01, 0.1, 1 or 10"},
+      {"--step 1 --max x", "--max must be a temperature above 0, not 'x'"},
+      {"--step 1 --max 0", "--max must be a temperature above 0"},
+      {"--step 1 --max -5", "--max must be a temperature above 0"},
+      {"--step 1 --max 1E39", "--max must be a temperature above 0"},
+      {"--step 1", "--step needs --max"},
+      {"--max 100", "--max needs --step"},
+      {"--printer", "--printer needs --step and --max"},
+      {"--csv", "--csv needs --step and --max"},
+      {"--step 1 --max 10 --csv --printer", "cannot be combined"},
+      {"--encoding latin1", "--encoding must be sjis or utf-8"},
+      {"table", "unexpected argument 'table'"},
+  };
+  for (const bad& c : cases) {
+    const run_result r = run(c.args);
+    EXPECT_EQ(r.status, 2) << c.args;
+    EXPECT_EQ(r.out, "") << c.args;
+    EXPECT_EQ(r.err.rfind("vaptab: ", 0), 0u) << c.args << ": " << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
+    EXPECT_NE(r.err.find("\nTry 'vaptab --help' for more information.\n"), std::string::npos) << c.args;
+  }
+}
+
+TEST(HelpAndVersion, GoToStandardOutput) {
+  const run_result help = run("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out, vaptab::usage_text);
+  const run_result version = run("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("vaptab 1.0.0", 0), 0u);
+}
+
+std::string to_cp932(const std::string& utf8) {
+  iconv_t cd = ::iconv_open("CP932", "UTF-8");
+  std::string out(utf8.size() * 2, '\0');
+  char* in = const_cast<char*>(utf8.data());
+  std::size_t in_left = utf8.size();
+  char* o = out.data();
+  std::size_t o_left = out.size();
+  ::iconv(cd, &in, &in_left, &o, &o_left);
+  ::iconv_close(cd);
+  out.resize(out.size() - o_left);
+  return out;
+}
+
+// Display columns of a UTF-8 line in a terminal.
+int columns(const std::string& utf8) {
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+  std::mbstate_t st{};
+  const char* p = utf8.data();
+  const char* end = p + utf8.size();
+  int cols = 0;
+  while (p < end) {
+    wchar_t wc;
+    const std::size_t n = std::mbrtowc(&wc, p, static_cast<std::size_t>(end - p), &st);
+    if (n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2)) return -1;
+    cols += ::wcwidth(wc);
+    p += n;
+  }
+  std::setlocale(LC_CTYPE, "C");
+  return cols;
+}
+
+TEST(Encoding, FollowsTheLocaleOnTheConsole) {
+  const std::string answers = "4\n20\n2\n";
+  const run_result utf8 = run("", answers, "LC_ALL=C.UTF-8");
+  const run_result c = run("", answers, "LC_ALL=C");
+  const run_result sjis = run("--encoding sjis", answers, "LC_ALL=C.UTF-8");
+  const run_result forced = run("--encoding utf-8", answers, "LC_ALL=C");
+  ASSERT_EQ(utf8.status, 0);
+  EXPECT_EQ(sjis.out, c.out);
+  EXPECT_EQ(forced.out, utf8.out);
+  EXPECT_NE(c.out.find(to_cp932("計算ピッチを選択: ")), std::string::npos);
+  EXPECT_NE(utf8.out.find("計算ピッチを選択: "), std::string::npos);
+  EXPECT_NE(utf8.out.find("｢水蒸気の比容積・比重量｣の計算 (Ver.1.00) (94-12-18)"), std::string::npos);
+  EXPECT_NE(utf8.out.find("（1 ･･ 印字する 2 ･･ 印字しない）:"), std::string::npos);
+  EXPECT_EQ(vaptab::shift_jis_to_utf8(c.out), utf8.out);
+  EXPECT_GE(columns(utf8.out), 0) << "not valid UTF-8";
+  // LANG alone decides when nothing overrides it.
+  EXPECT_EQ(run("", answers, "-u LC_ALL -u LC_CTYPE LANG=C.UTF-8").out, utf8.out);
+}
+
+TEST(Encoding, ColumnsLineUpInAUtf8TerminalAsInShiftJis) {
+  const run_result r = run("--step 10 --max 20 --encoding utf-8");
+  ASSERT_EQ(r.status, 0);
+  const std::vector<std::string> lines = crlf_lines(r.out);
+  int checked = 0;
+  for (std::string line : lines) {
+    // Carriage control (FF BS SP CR) has no width of its own.
+    std::erase_if(line, [](char ch) { return ch == '\f' || ch == '\b' || ch == '\r'; });
+    const std::string sjis = to_cp932(line);
+    EXPECT_EQ(columns(line), static_cast<int>(sjis.size())) << line;
+    checked += sjis.size() != line.size();
+  }
+  EXPECT_GE(checked, 2);  // the banner title and the column header have Japanese text
+  const run_result s = run("--step 10 --max 20");
+  EXPECT_EQ(vaptab::shift_jis_to_utf8(s.out), r.out);
+}
+
+TEST(Encoding, InvalidShiftJisBecomesTheReplacementSign) {
+  EXPECT_EQ(vaptab::shift_jis_to_utf8("a\x81"), "a\xEF\xBF\xBD");
+  EXPECT_EQ(vaptab::shift_jis_to_utf8("\xA2\xA3\xA5"), "｢｣･");
+  EXPECT_EQ(vaptab::shift_jis_to_utf8("\x1b[2J\r\n\f\b"), "\x1b[2J\r\n\f\b");
+}
+
+}  // namespace
