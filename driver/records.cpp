@@ -48,16 +48,17 @@ void channel::write_record(std::string_view record, bool prompt) {
 }
 
 void channel::write_free_form(std::initializer_list<std::string_view> items) {
-  std::string record(" ");
+  std::string& record = free_form_;
+  record.assign(1, ' ');
   for (std::string_view item : items) {
     while (record.size() - 1 + item.size() > free_form_line) {
       const std::size_t room = free_form_line - (record.size() - 1);
-      record.append(item.substr(0, room));
+      record.append(item.data(), room);
       item.remove_prefix(room);
       write_record(record);
-      record.assign(" ");
+      record.assign(1, ' ');
     }
-    record.append(item);
+    record.append(item.data(), item.size());
   }
   write_record(record);
 }
@@ -76,7 +77,10 @@ void channel::close() {
 }
 
 void write_formatted(channel& to, std::span<const layout_element> layout, std::span<const float> values) {
-  std::string record;
+  // One buffer for every formatted record of the run: a table row costs no
+  // allocation.
+  static thread_local std::string record;
+  record.clear();
   std::size_t kept = 0;  // length up to the last element that is not blanks
   bool prompt = false;
   auto finish = [&] {

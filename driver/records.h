@@ -62,7 +62,8 @@ class channel {
   output_device* device_;
   write_failure_sink* failures_;
   bool console_;
-  std::string buffer_;  // reused for every record
+  std::string buffer_;     // the bytes of one record as sent, reused
+  std::string free_form_;  // a free-form record being assembled, reused
 };
 
 // A formatted record's layout, element by element, as the program's texts
