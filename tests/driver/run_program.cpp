@@ -1,0 +1,265 @@
+#include "run_program.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+
+namespace vaptab_test {
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+void close_fd(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+void set_nonblocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
+
+std::vector<std::string> environment_of(const program_run& run) {
+  std::vector<std::pair<std::string, std::string>> entries{
+      {"PATH", "/usr/local/bin:/usr/bin:/bin"},
+      {"LC_ALL", "C"},  // the screen then carries the program's own Shift-JIS bytes
+  };
+  for (const auto& [name, value] : run.environment) {
+    bool replaced = false;
+    for (auto& e : entries) {
+      if (e.first == name) {
+        e.second = value;
+        replaced = true;
+      }
+    }
+    if (!replaced) entries.emplace_back(name, value);
+  }
+  std::vector<std::string> result;
+  for (const auto& [name, value] : entries) result.push_back(name + "=" + value);
+  return result;
+}
+
+// The terminal the program sees: lines edited and delivered one at a time by
+// the line discipline, ^D ending the input of a line, and nothing added to
+// either direction (no echo, no CR before LF on output).
+termios quiet_terminal() {
+  termios t{};
+  t.c_iflag = 0;
+  t.c_oflag = 0;
+  t.c_cflag = CS8 | CREAD | CLOCAL;
+  t.c_lflag = ICANON | ISIG;
+  t.c_cc[VINTR] = 0x03;
+  t.c_cc[VQUIT] = 0x1c;
+  t.c_cc[VERASE] = 0x7f;
+  t.c_cc[VKILL] = 0x15;
+  t.c_cc[VEOF] = 0x04;
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  ::cfsetispeed(&t, B38400);
+  ::cfsetospeed(&t, B38400);
+  return t;
+}
+
+[[noreturn]] void exec_child(const std::string& program, const program_run& run, int exec_status_fd) {
+  ::signal(SIGPIPE, SIG_DFL);  // the test ignores it; the program must start as from a shell
+  std::vector<std::string> args{program};
+  args.insert(args.end(), run.arguments.begin(), run.arguments.end());
+  std::vector<std::string> env = environment_of(run);
+  std::vector<char*> argv;
+  std::vector<char*> envp;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  ::execve(program.c_str(), argv.data(), envp.data());
+  const int e = errno;
+  (void)!::write(exec_status_fd, &e, sizeof e);
+  ::_exit(127);
+}
+
+}  // namespace
+
+std::string describe_end(const run_result& r) {
+  if (!r.failure.empty()) return "not run: " + r.failure;
+  if (r.timed_out) return "killed after the timeout";
+  if (r.exited) return "exit status " + std::to_string(r.status);
+  return "ended by signal " + std::to_string(r.signal);
+}
+
+run_result run_program(const std::string& program, const program_run& run) {
+  ::signal(SIGPIPE, SIG_IGN);  // a child that stops reading must not end the test
+  run_result result;
+
+  int in[2] = {-1, -1};    // standard input (pipe mode)
+  int out[2] = {-1, -1};   // standard output (pipe mode)
+  int err[2] = {-1, -1};   // standard error
+  int exec_status[2] = {-1, -1};
+  int terminal_master = -1;
+  auto fail = [&](const char* what) {
+    result.failure = std::string(what) + ": " + std::strerror(errno);
+    for (int* p : {in, out, err, exec_status}) {
+      close_fd(p[0]);
+      close_fd(p[1]);
+    }
+    close_fd(terminal_master);
+    return result;
+  };
+  if (::pipe2(err, O_CLOEXEC) != 0 || ::pipe2(exec_status, O_CLOEXEC) != 0) return fail("pipe");
+  int output_file = -1;
+  if (!run.output_path.empty()) {
+    output_file = ::open(run.output_path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (output_file < 0) return fail("open output");
+  }
+
+  pid_t pid;
+  if (run.terminal) {
+    termios t = quiet_terminal();
+    winsize ws{24, 80, 0, 0};
+    pid = ::forkpty(&terminal_master, nullptr, &t, &ws);
+    if (pid < 0) return fail("forkpty");
+    if (pid == 0) {  // a session of its own, the terminal on 0, 1 and 2
+      ::dup2(err[1], STDERR_FILENO);
+      if (output_file >= 0) ::dup2(output_file, STDOUT_FILENO);
+      exec_child(program, run, exec_status[1]);
+    }
+  } else {
+    if (::pipe2(in, O_CLOEXEC) != 0) return fail("pipe");
+    if (output_file < 0 && ::pipe2(out, O_CLOEXEC) != 0) return fail("pipe");
+    pid = ::fork();
+    if (pid < 0) return fail("fork");
+    if (pid == 0) {
+      ::setpgid(0, 0);  // so that a timeout ends whatever the program started too
+      ::dup2(in[0], STDIN_FILENO);
+      ::dup2(output_file >= 0 ? output_file : out[1], STDOUT_FILENO);
+      ::dup2(err[1], STDERR_FILENO);
+      exec_child(program, run, exec_status[1]);
+    }
+    ::setpgid(pid, pid);
+  }
+  if (output_file >= 0) ::close(output_file);
+  close_fd(in[0]);
+  close_fd(out[1]);
+  close_fd(err[1]);
+  close_fd(exec_status[1]);
+
+  int exec_errno = 0;
+  ssize_t got;
+  while ((got = ::read(exec_status[0], &exec_errno, sizeof exec_errno)) < 0 && errno == EINTR) {
+  }
+  close_fd(exec_status[0]);
+  if (got == static_cast<ssize_t>(sizeof exec_errno)) {
+    ::waitpid(pid, nullptr, 0);
+    errno = exec_errno;
+    return fail("exec");
+  }
+
+  // The input goes to the pipe or is typed on the terminal; output is read
+  // from the pipe or the terminal's master side.
+  int input_fd = run.terminal ? terminal_master : in[1];
+  int output_fd = run.terminal ? terminal_master : out[0];
+  int error_fd = err[0];
+  set_nonblocking(input_fd);
+  if (output_fd >= 0) set_nonblocking(output_fd);
+  set_nonblocking(error_fd);
+  std::string_view pending = run.input;
+  if (!run.terminal && pending.empty()) close_fd(in[1]);
+  bool input_open = !pending.empty();
+  bool output_open = output_fd >= 0;
+  bool error_open = true;
+  bool reaped = false;
+  int wait_status = 0;
+  const auto deadline = clock_type::now() + run.timeout;
+
+  while (output_open || error_open || !reaped) {
+    if (!reaped) {
+      const pid_t r = ::waitpid(pid, &wait_status, WNOHANG);
+      if (r == pid) reaped = true;
+    }
+    const auto now = clock_type::now();
+    if (now >= deadline) {
+      result.timed_out = true;
+      ::kill(-pid, SIGKILL);
+      if (!reaped) ::waitpid(pid, &wait_status, 0);
+      reaped = true;
+      break;
+    }
+    pollfd fds[3];
+    nfds_t n = 0;
+    int input_slot = -1, output_slot = -1, error_slot = -1;
+    if (output_open) {
+      output_slot = static_cast<int>(n);
+      fds[n++] = {output_fd, static_cast<short>(POLLIN | (run.terminal && input_open ? POLLOUT : 0)), 0};
+      if (run.terminal && input_open) input_slot = output_slot;
+    }
+    if (error_open) {
+      error_slot = static_cast<int>(n);
+      fds[n++] = {error_fd, POLLIN, 0};
+    }
+    if (!run.terminal && input_open) {
+      input_slot = static_cast<int>(n);
+      fds[n++] = {input_fd, POLLOUT, 0};
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
+    // While the child runs, look at it now and then: its streams may stay open
+    // in a process it started.
+    const int wait_ms = static_cast<int>(reaped ? left : std::min<long long>(left, 10));
+    if (n == 0) {
+      ::poll(nullptr, 0, wait_ms);
+      continue;
+    }
+    if (::poll(fds, n, wait_ms) < 0 && errno != EINTR) break;
+
+    auto drain = [&](int slot, int fd, std::string& into, bool& open) {
+      if (slot < 0 || (fds[slot].revents & (POLLIN | POLLHUP | POLLERR)) == 0) return;
+      char buffer[65536];
+      for (;;) {
+        const ssize_t k = ::read(fd, buffer, sizeof buffer);
+        if (k > 0) {
+          into.append(buffer, static_cast<std::size_t>(k));
+          continue;
+        }
+        if (k < 0 && errno == EINTR) continue;
+        if (k < 0 && errno == EAGAIN) return;
+        open = false;  // end of file; EIO on a terminal whose other side has closed
+        return;
+      }
+    };
+    drain(output_slot, output_fd, result.out, output_open);
+    drain(error_slot, error_fd, result.err, error_open);
+
+    if (input_open && input_slot >= 0 && (fds[input_slot].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
+      const ssize_t k = ::write(input_fd, pending.data(), pending.size());
+      if (k > 0) {
+        pending.remove_prefix(static_cast<std::size_t>(k));
+      } else if (k < 0 && errno != EAGAIN && errno != EINTR) {
+        pending = {};  // the child no longer reads
+      }
+      if (pending.empty()) {
+        input_open = false;
+        if (!run.terminal) close_fd(in[1]);
+      }
+    }
+    if (run.terminal && !output_open) input_open = false;
+  }
+
+  close_fd(in[1]);
+  close_fd(out[0]);
+  close_fd(err[0]);
+  close_fd(terminal_master);
+  if (!result.timed_out) {
+    if (WIFEXITED(wait_status)) {
+      result.exited = true;
+      result.status = WEXITSTATUS(wait_status);
+    } else if (WIFSIGNALED(wait_status)) {
+      result.signal = WTERMSIG(wait_status);
+    }
+  }
+  return result;
+}
+
+}  // namespace vaptab_test
