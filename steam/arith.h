@@ -35,4 +35,10 @@ namespace detail {
 
 }  // namespace steam
 
+// The extended width: the x87 80-bit long double where the compiler has it,
+// else the same arithmetic in software (the build defines VAPTAB_SOFT_EXTENDED).
+#if VAPTAB_SOFT_EXTENDED
+#include "arith_mpfr.h"
+#else
 #include "arith_native.h"
+#endif
