@@ -13,8 +13,8 @@ static_assert(FLT_MANT_DIG == 24 && DBL_MANT_DIG == 53, "single and double must 
 
 class real10 {
  public:
-  constexpr real10(real4 x) noexcept : v_(x.value) {}  // exact widening
-  constexpr real10(real8 x) noexcept : v_(x.value) {}  // exact widening
+  constexpr real10(real4 x) noexcept : v_(static_cast<long double>(x.value)) {}  // exact widening
+  constexpr real10(real8 x) noexcept : v_(static_cast<long double>(x.value)) {}  // exact widening
   constexpr explicit real10(long double x) noexcept : v_(x) {}
   constexpr long double value() const noexcept { return v_; }
 
