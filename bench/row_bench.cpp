@@ -1,0 +1,227 @@
+// One table row: the cost of the exact arithmetic beside plain double.
+//
+// exact_row   SATPRS, STVRG1, STVL68 and RHOV = 1/V2, as the table loop
+//             computes them: every quantity in its stored width, every
+//             operation in extended precision with its fault test.
+// double_row  the same three formulas written straight in double: integer
+//             powers by multiplication, one pow for Z^(-5/17), no guards
+//             beyond the two the equations need, no fault tests, no position
+//             record. No exact version can be faster than this; it is the
+//             speed reference, not a second implementation (its digits are not
+//             the table's).
+//
+// Both run over the same temperatures spread from 0.01 to 370 deg C, one row
+// per iteration. The program prints both times and their ratio at the end.
+#include <benchmark/benchmark.h>
+
+#include <steam/steam.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "arith.h"
+
+namespace {
+
+constexpr int n_temperatures = 256;
+
+const std::array<float, n_temperatures>& temperatures() {
+  static const std::array<float, n_temperatures> t = [] {
+    std::array<float, n_temperatures> a{};
+    for (int i = 0; i < n_temperatures; ++i) a[static_cast<std::size_t>(i)] = static_cast<float>(0.01 + 369.99 * i / (n_temperatures - 1));
+    return a;
+  }();
+  return t;
+}
+
+struct row {
+  float PMPA, PKGM2, V1, V2, RHOV;
+};
+
+row exact_row(float TEMP) {
+  row r{};
+  float PBAR = 0.0f;
+  steam::SATPRS(TEMP, PBAR, r.PMPA, r.PKGM2);
+  steam::STVRG1(TEMP, r.PMPA, r.V1);
+  steam::STVL68(TEMP, r.PMPA, r.V2);
+  r.RHOV = steam::store_single(steam::real4{1.0f} / steam::real4{r.V2}).value;
+  return r;
+}
+
+// --- the formulas in plain double -----------------------------------------
+
+struct double_result {
+  double pmpa, pkgm2, v1, v2, rhov;
+};
+
+double saturation_pressure_bar(double t) {
+  const double theta = (t + 273.15) / 647.3;
+  const double y = 1.0 - theta;
+  const double y2 = y * y, y3 = y2 * y, y4 = y3 * y, y5 = y4 * y;
+  const double num = -7.691234564 * y - 26.08023696 * y2 - 168.1706546 * y3 + 64.23285504 * y4 - 118.9646225 * y5;
+  const double den = theta * (1.0 + 4.16711732 * y + 20.9750676 * y2);
+  return 221.2 * std::exp(num / den - y / (1.0E9 * y2 + 6.0));
+}
+
+double liquid_volume(double t, double p) {
+  const double theta = (t + 273.15) / 647.3, beta = p / 22.12;
+  const double a1 = 0.8438375405, a2 = 5.362162162E-4, a3 = 1.72, a4 = 0.07342278489, a5 = 0.04975858870,
+               a6 = 0.6537154300, a7 = 1.15E-6, a8 = 1.5108E-5, a9 = 0.14188, a10 = 7.002753165,
+               a11 = 2.995284926E-4, a12 = 0.204;
+  const double A11 = 7.982692717, A12 = -0.02616571843, A13 = 1.522411790E-3, A14 = 0.02284279054,
+               A15 = 242.1647003, A16 = 1.269716088E-10, A17 = 2.074838328E-7, A18 = 2.174020350E-8,
+               A19 = 1.105710498E-9, A20 = 12.93441934, A21 = 1.308119072E-5, A22 = 6.047626338E-14;
+  const double th2 = theta * theta, th6 = th2 * th2 * th2, th11 = th6 * th2 * th2 * theta, th18 = th6 * th6 * th6,
+               th19 = th18 * theta, th20 = th19 * theta;
+  const double b2 = beta * beta, b3 = b2 * beta;
+  const double Y = 1.0 - a1 * th2 - a2 / th6;
+  double D = a3 * Y * Y - 2.0 * a4 * theta + 2.0 * a5 * beta;
+  if (D < 1.0E-6) D = -D;
+  const double Z = Y + std::sqrt(std::fabs(D));
+  const double u = a6 - theta, u2 = u * u, u4 = u2 * u2, u10 = u4 * u4 * u2;
+  const double W = theta < a6 ? u10 : 0.0;
+  const double s = a10 + beta, s2 = s * s, s4 = s2 * s2;
+  const double chi = A11 * a5 * std::pow(Z, -5.0 / 17.0) +
+                     (A12 + A13 * theta + A14 * th2 + A15 * W + A16 / (a7 + th19)) -
+                     (A17 + 2.0 * A18 * beta + 3.0 * A19 * b2) / (a8 + th11) -
+                     A20 * th18 * (a9 + th2) * (a11 - 3.0 / s4) + 3.0 * A21 * (a12 - theta) * b2 +
+                     4.0 * A22 * b3 / th20;
+  return chi * 0.00317;
+}
+
+double vapour_volume(double t, double p) {
+  const double theta = (t + 273.15) / 647.3, beta = p / 22.12;
+  const double X = std::exp(0.7633333333 * (1.0 - theta));
+  const double X2 = X * X, X3 = X2 * X, X4 = X2 * X2, X5 = X4 * X, X6 = X3 * X3, X10 = X4 * X4 * X2,
+               X11 = X10 * X, X12 = X10 * X2, X13 = X10 * X3, X14 = X10 * X4, X18 = X14 * X4, X19 = X18 * X,
+               X24 = X12 * X12, X25 = X24 * X, X27 = X25 * X2, X28 = X14 * X14, X32 = X28 * X4,
+               X54 = X27 * X27;
+  const double b2 = beta * beta, b3 = b2 * beta, b4 = b2 * b2;
+  const double term1 = 4.260321148 * theta / beta;
+  const double term2 = (0.06670375918 * X13 + 1.388983801 * X3) +
+                       2.0 * beta * (0.08390104328 * X18 + 0.02614670893 * X2 - 0.03373439453 * X) +
+                       3.0 * b2 * (0.4520918904 * X18 + 0.1069036614 * X10) +
+                       4.0 * b3 * (-0.5975336707 * X25 - 0.08847535804 * X14) +
+                       5.0 * b4 * (0.5958051609 * X32 - 0.5159303373 * X28 + 0.2075021122 * X24);
+  const double d6 = 1.0 / b4 + 0.4006073948 * X14;
+  const double d7 = 1.0 / (b4 * beta) + 0.08636081627 * X19;
+  const double d8 = 1.0 / (b4 * b2) - 0.8532322921 * X54 + 0.3460208861 * X27;
+  const double term3 = 4.0 / (b4 * beta) * (0.1190610271 * X12 - 0.09867174132 * X11) / (d6 * d6) +
+                       5.0 / (b4 * b2) * (0.1683998803 * X24 - 0.05809438001 * X18) / (d7 * d7) +
+                       6.0 / (b4 * b3) * (0.006552390126 * X24 + 0.0005710218649 * X14) / (d8 * d8);
+  const double betaL = 15.74373327 - 34.17061978 * theta + 19.31380707 * theta * theta;
+  const double r = beta / betaL, r2 = r * r, r4 = r2 * r2, r10 = r4 * r4 * r2;
+  const double term4 = 11.0 * r10 *
+                       (193.6587558 - 1388.522425 * X + 4126.607219 * X2 - 6508.211677 * X3 + 5745.984054 * X4 -
+                        2693.088365 * X5 + 523.5718623 * X6);
+  return (term1 - term2 - term3 + term4) * 0.00317;
+}
+
+double_result double_row(double t) {
+  double_result r{};
+  const double pbar = saturation_pressure_bar(t);
+  r.pmpa = pbar * 0.1;
+  r.pkgm2 = pbar / 0.980665 * 10000.0;
+  r.v1 = liquid_volume(t, r.pmpa);
+  r.v2 = vapour_volume(t, r.pmpa);
+  r.rhov = 1.0 / r.v2;
+  return r;
+}
+
+// --- the benchmarks ---------------------------------------------------------
+
+void BM_exact_row(benchmark::State& state) {
+  const auto& t = temperatures();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    row r = exact_row(t[i]);
+    benchmark::DoNotOptimize(r);
+    i = (i + 1) % t.size();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_double_row(benchmark::State& state) {
+  const auto& t = temperatures();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    double_result r = double_row(static_cast<double>(t[i]));
+    benchmark::DoNotOptimize(r);
+    i = (i + 1) % t.size();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(BM_exact_row)->Repetitions(5);
+BENCHMARK(BM_double_row)->Repetitions(5);
+
+// The double transcription is only a speed reference, but a slip in it would
+// make the reference meaningless: it must agree with the exact row to a few
+// parts in a thousand (the single roundings of the exact row differ from it
+// by up to about 0.3 % in v2 near 350 deg C).
+bool transcription_agrees() {
+  bool ok = true;
+  for (float t : temperatures()) {
+    const row e = exact_row(t);
+    const double_result d = double_row(static_cast<double>(t));
+    const double got[] = {d.pmpa, d.pkgm2, d.v1, d.v2, d.rhov};
+    const float want[] = {e.PMPA, e.PKGM2, e.V1, e.V2, e.RHOV};
+    for (int k = 0; k < 5; ++k) {
+      const double rel = std::fabs(got[k] / static_cast<double>(want[k]) - 1.0);
+      if (!(rel < 1.0e-2)) {
+        std::fprintf(stderr, "double row differs at %g deg C, value %d: %a against %a\n", static_cast<double>(t), k,
+                     got[k], static_cast<double>(want[k]));
+        ok = false;
+      }
+    }
+  }
+  return ok;
+}
+
+// Prints the runs as usual and keeps the median time per row of each.
+class ratio_reporter final : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) {
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
+        median_ns[r.run_name.function_name] = r.GetAdjustedCPUTime() * time_unit_ns(r.time_unit);
+      }
+    }
+  }
+  std::map<std::string, double> median_ns;
+
+ private:
+  static double time_unit_ns(benchmark::TimeUnit u) {
+    switch (u) {
+      case benchmark::kNanosecond: return 1.0;
+      case benchmark::kMicrosecond: return 1.0e3;
+      case benchmark::kMillisecond: return 1.0e6;
+      case benchmark::kSecond: return 1.0e9;
+    }
+    return 1.0;
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!transcription_agrees()) return 1;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  ratio_reporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  const auto exact = reporter.median_ns.find("BM_exact_row");
+  const auto plain = reporter.median_ns.find("BM_double_row");
+  if (exact != reporter.median_ns.end() && plain != reporter.median_ns.end()) {
+    std::printf("\nrow: exact %.1f ns, double %.1f ns, ratio %.2f (goal: at most 4)\n", exact->second, plain->second,
+                exact->second / plain->second);
+  }
+  return 0;
+}
