@@ -1,0 +1,77 @@
+// Every row of the saturation table for the four temperature steps, as the
+// bits of its six stored results, on the arithmetic path this program is built
+// for. The builds for the two paths must print the same text.
+//
+// For each step the rows run from 1 to the row count of a maximum of 2000 C,
+// or to the first arithmetic fault, whichever comes first. Each row is formed
+// as the table forms it: TEMP = IROW * PITCH rounded once to single, SATPRS,
+// STVRG1 and STVL68, RHOV = 1/V2 rounded to single.
+//
+// Output, one line per row, the six results as single-precision bit patterns:
+//   <step> <row> <TEMP> <PMPA> <PKGM2> <V1> <V2> <RHOV>
+// and after the rows of each step one of
+//   <step> end <rows> no fault
+//   <step> end <rows> fault <kind> <number> <function> <module> <statement>
+#include <steam/fault.h>
+#include <steam/steam.h>
+
+#include <array>
+#include <bit>
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+
+#include "arith.h"
+
+namespace {
+
+struct row_fault {
+  steam::fault what;
+};
+void throw_fault(const steam::fault& f) { throw row_fault{f}; }
+
+constexpr const char* module = "ROWS";
+
+}  // namespace
+
+int main() {
+  using steam::real4;
+  steam::set_fault_handler(throw_fault);
+  constexpr std::array<float, 4> steps{0.01f, 0.1f, 1.0f, 10.0f};
+  constexpr real4 tmax{2000.0f};
+  constexpr real4 one{1.0f};
+
+  for (std::size_t step = 1; step <= steps.size(); ++step) {
+    const real4 pitch{steps[step - 1]};
+    const std::int64_t nrows = steam::truncate_integer((tmax - pitch) / pitch + one);
+    std::int32_t irow = 1;
+    try {
+      for (; irow <= nrows; ++irow) {
+        float PBAR = 0.0f, PMPA = 0.0f, PKGM2 = 0.0f, V1 = 0.0f, V2 = 0.0f;
+        steam::record_position(module, 1);
+        const float TEMP = steam::store_single(steam::widen_integer(irow) * pitch).value;
+        steam::record_position(module, 2);
+        steam::SATPRS(TEMP, PBAR, PMPA, PKGM2);
+        steam::record_position(module, 3);
+        steam::STVRG1(TEMP, PMPA, V1);
+        steam::record_position(module, 4);
+        steam::STVL68(TEMP, PMPA, V2);
+        steam::record_position(module, 5);
+        const float RHOV = steam::store_single(one / real4{V2}).value;
+        std::printf("%zu %" PRId32 " %08" PRIx32 " %08" PRIx32 " %08" PRIx32 " %08" PRIx32 " %08" PRIx32
+                    " %08" PRIx32 "\n",
+                    step, irow, std::bit_cast<std::uint32_t>(TEMP), std::bit_cast<std::uint32_t>(PMPA),
+                    std::bit_cast<std::uint32_t>(PKGM2), std::bit_cast<std::uint32_t>(V1),
+                    std::bit_cast<std::uint32_t>(V2), std::bit_cast<std::uint32_t>(RHOV));
+      }
+      std::printf("%zu end %" PRId32 " no fault\n", step, irow - 1);
+    } catch (const row_fault& e) {
+      const steam::fault& f = e.what;
+      std::printf("%zu end %" PRId32 " fault %d %d %s %s %d\n", step, irow - 1,
+                  f.kind == steam::fault_kind::floating_point ? 0 : 1, f.number,
+                  f.function != nullptr ? f.function : "-", f.where.module != nullptr ? f.where.module : "-",
+                  f.where.statement);
+    }
+  }
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
