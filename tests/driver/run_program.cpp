@@ -208,7 +208,8 @@ run_result run_program(const std::string& program, const program_run& run) {
     // While the child runs, look at it now and then: its streams may stay open
     // in a process it started.
     const int wait_ms = static_cast<int>(reaped ? left : std::min<long long>(left, 10));
-    if (n == 0) {
+    if (n == 0) {  // only the child's end to wait for
+      if (reaped) break;
       ::poll(nullptr, 0, wait_ms);
       continue;
     }
