@@ -111,7 +111,7 @@ std::string opening() {
   return s;
 }
 
-std::string table_stream(const std::vector<std::string>& temps, bool open_line) {
+std::string table_stream(const std::vector<std::string>& temps, bool open_line, bool closing_page) {
   const texts& t = text();
   const std::string header = "\r\n\r\n" + t.header.substr(1) + "\r\n";  // and its empty record
   std::string s = open_line ? "\r\n\r\n" : "\r\n";
@@ -123,7 +123,7 @@ std::string table_stream(const std::vector<std::string>& temps, bool open_line) 
     if (i % 5 == 0) s += crlf;
     if (i % 45 == 0) s += std::string(new_page) + header;
   }
-  s += new_page;
+  if (closing_page) s += new_page;
   return s;
 }
 
@@ -132,7 +132,12 @@ std::vector<std::string> temperatures(int rows, long step) {
   char b[32];
   for (long i = 1; i <= rows; ++i) {
     const long m = i * step;
-    std::snprintf(b, sizeof b, "%ld.%03ld", m / 1000, m % 1000);
+    // No 0 before the point of a temperature below one degree.
+    if (m < 1000) {
+      std::snprintf(b, sizeof b, ".%03ld", m);
+    } else {
+      std::snprintf(b, sizeof b, "%ld.%03ld", m / 1000, m % 1000);
+    }
     out.emplace_back(b);
   }
   return out;

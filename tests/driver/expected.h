@@ -58,8 +58,9 @@ std::string opening();
 // The table as its channel receives it, from the banner to the closing new
 // page (without the line end of the close), with every row written as
 // "<row T>" for its temperature field T (see mask_rows). `open_line`: the
-// channel's line was open before the banner.
-std::string table_stream(const std::vector<std::string>& temperatures, bool open_line);
+// channel's line was open before the banner. Without `closing_page`, the
+// stream of a table that ended after its last row and what follows that row.
+std::string table_stream(const std::vector<std::string>& temperatures, bool open_line, bool closing_page = true);
 
 // Temperatures step, 2 step, ... of `rows` rows, step in thousandths of a
 // degree: the printed temperature fields (three decimals) of an exact table.

@@ -1,0 +1,112 @@
+// The dialogue on a terminal: standard input and output on one pseudo-terminal,
+// where reading and writing share the console's line state. The terminal
+// echoes nothing here, so what is captured is exactly what the program wrote;
+// the user's line end, which a real terminal would echo, is what lets a record
+// after a read start without a line end of its own.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "expected.h"
+#include "program.h"
+
+namespace {
+
+using namespace vaptab_test;
+
+run_result on_terminal(const std::string& typed) {
+  program_run r;
+  r.terminal = true;
+  r.input = typed;
+  return vaptab(r);
+}
+
+// After the print answer 2: the screen clear on the line below the answer,
+// the one-row table of pitch 10 and maximum 10, the close and the stop.
+std::string one_row_table_and_stop() {
+  return "\x1b[2J" + table_stream({"10.000"}, true) + "\r\n" + std::string(stop_text);
+}
+
+TEST(Terminal, ARecordAfterAnAnswerStartsOnTheLineBelowItWithoutALineEndOfItsOwn) {
+  const texts& t = text();
+  const run_result got = on_terminal("4\n10\n2\n");
+  ASSERT_TRUE(got.exited) << describe_end(got);
+  EXPECT_EQ(got.status, 0);
+  // The blank record after each answer sends nothing: the echoed line end has
+  // already ended the line, and the next record's CR LF makes the empty line.
+  const std::string screen = opening() + on_new_line(t.pitch_prompt) + on_new_line(t.tmax_prompt) + "\r\n" +
+                             t.print_question + on_new_line(t.print_prompt) + one_row_table_and_stop();
+  EXPECT_TRUE(same_bytes(mask_rows(got.out), screen));
+  EXPECT_EQ(escaped(got.err), "");
+}
+
+TEST(Terminal, AnInputErrorLeavesTheEmptyLineAndARejectedAnswerNone) {
+  const texts& t = text();
+  // Pitch: a letter, then 9; maximum: a letter, then -1, then 10; print: 3.
+  const run_result got = on_terminal("a\n9\n4\nb\n-1\n10\n3\n2\n");
+  ASSERT_TRUE(got.exited) << describe_end(got);
+  EXPECT_EQ(got.status, 0);
+  const std::string error = "\r\n" + t.input_error;  // the prompt's line is still open
+  const std::string screen =
+      opening() + on_new_line(t.pitch_prompt) + error + on_new_line(t.pitch_prompt) +  // a
+      t.pitch_prompt.substr(1) +                                                       // 9: on the line below
+      on_new_line(t.tmax_prompt) + error + "\r\n" + on_new_line(t.tmax_prompt) +       // b
+      "\r\n" + t.tmax_retry + "\r\n" + on_new_line(t.tmax_prompt) +                    // -1
+      "\r\n" + t.print_question + on_new_line(t.print_prompt) +                        // 10
+      "\r\n" + t.print_question + on_new_line(t.print_prompt) +                        // 3
+      one_row_table_and_stop();
+  EXPECT_TRUE(same_bytes(mask_rows(got.out), screen));
+}
+
+TEST(Terminal, AnEndOfInputIsAnInputErrorAndTheQuestionIsAskedAgain) {
+  const texts& t = text();
+  const std::string error = "\r\n" + t.input_error;
+  struct row {
+    const char* name;
+    std::string typed;
+    std::string screen;
+  };
+  const std::string eof = "\x04";   // ^D at the start of a line: a read of nothing
+  const std::string mark = "\x1a\n";  // the end-of-file byte as a line
+  const row table[] = {
+      {"^D at the pitch", eof + "4\n10\n2\n",
+       on_new_line(t.pitch_prompt) + error + on_new_line(t.pitch_prompt) + on_new_line(t.tmax_prompt) + "\r\n" +
+           t.print_question + on_new_line(t.print_prompt)},
+      {"^D twice at the maximum", "4\n" + eof + eof + "10\n2\n",
+       on_new_line(t.pitch_prompt) + on_new_line(t.tmax_prompt) + error + "\r\n" + on_new_line(t.tmax_prompt) +
+           error + "\r\n" + on_new_line(t.tmax_prompt) + "\r\n" + t.print_question + on_new_line(t.print_prompt)},
+      {"^D at the print question", "4\n10\n" + eof + "2\n",
+       on_new_line(t.pitch_prompt) + on_new_line(t.tmax_prompt) + "\r\n" + t.print_question +
+           on_new_line(t.print_prompt) + error + "\r\n\r\n" + t.print_question + on_new_line(t.print_prompt)},
+      {"^Z at the pitch", mark + "4\n10\n2\n",
+       on_new_line(t.pitch_prompt) + error + on_new_line(t.pitch_prompt) + on_new_line(t.tmax_prompt) + "\r\n" +
+           t.print_question + on_new_line(t.print_prompt)},
+  };
+  for (const row& r : table) {
+    SCOPED_TRACE(r.name);
+    const run_result got = on_terminal(r.typed);
+    ASSERT_TRUE(got.exited) << describe_end(got);
+    EXPECT_EQ(got.status, 0) << "an end of input on a terminal does not end the program";
+    EXPECT_TRUE(same_bytes(mask_rows(got.out), opening() + r.screen + one_row_table_and_stop()));
+    EXPECT_EQ(escaped(got.err), "");
+  }
+}
+
+TEST(Terminal, AfterThePrinterTheStopEndsThePauseLineAndTheProgramOneMore) {
+  const texts& t = text();
+  scratch_dir dir;
+  program_run r;
+  r.terminal = true;
+  r.input = "4\n10\n1\n\n";
+  r.environment = {{"VAPTAB_PRINTER", dir.file("prn")}};
+  const run_result got = vaptab(r);
+  ASSERT_TRUE(got.exited) << describe_end(got);
+  EXPECT_EQ(got.status, 0);
+  const std::string screen = opening() + on_new_line(t.pitch_prompt) + on_new_line(t.tmax_prompt) + "\r\n" +
+                             t.print_question + on_new_line(t.print_prompt) + t.paper_message + "\r\n" +
+                             std::string(pause_text) + "\r\n" + std::string(stop_text) + "\r\n";
+  EXPECT_TRUE(same_bytes(got.out, screen));
+  EXPECT_TRUE(same_bytes(mask_rows(file_bytes(dir.file("prn"))), table_stream({"10.000"}, false) + "\r\n"));
+}
+
+}  // namespace
