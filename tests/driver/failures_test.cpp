@@ -1,0 +1,129 @@
+// How the program ends when its input runs out or a device refuses its
+// bytes: never by hanging, never with a success status.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "expected.h"
+#include "program.h"
+
+namespace {
+
+using namespace vaptab_test;
+
+// Standard input that has ended cannot answer the question again: after the
+// input-error message the program ends, at once.
+TEST(EndOfInput, AtEachQuestionEndsTheProgramAfterTheInputErrorMessage) {
+  const texts& t = text();
+  struct row {
+    const char* name;
+    std::string input;
+    std::string screen;  // up to the prompt whose read found the end
+  };
+  const std::string pitch = opening() + on_new_line(t.pitch_prompt);
+  const std::string tmax = pitch + " " + on_new_line(t.tmax_prompt);
+  const std::string print = tmax + " \r\n" + t.print_question + on_new_line(t.print_prompt);
+  const row table[] = {
+      {"no input at all", "", pitch},
+      {"after a rejected pitch", "0\n", pitch + t.pitch_prompt},
+      {"at the maximum", "3\n", tmax},
+      {"at the maximum after an input error", "3\nx\n", tmax + " " + t.input_error + "\r\n" + on_new_line(t.tmax_prompt)},
+      {"at the print question", "3\n100\n", print},
+  };
+  for (const row& r : table) {
+    SCOPED_TRACE(r.name);
+    program_run run;
+    run.input = r.input;
+    run.timeout = std::chrono::milliseconds(2000);
+    const run_result got = vaptab(run);
+    ASSERT_TRUE(got.exited) << describe_end(got);
+    EXPECT_EQ(got.status, 1);
+    // The message on the prompt's held line, then the end's line end.
+    EXPECT_TRUE(same_bytes(got.out, r.screen + " " + t.input_error + "\r\n"));
+    // One line on standard error that says the input ended.
+    EXPECT_TRUE(std::regex_match(got.err, std::regex("[^\r\n]*input[^\r\n]*ended[^\r\n]*\n"))) << escaped(got.err);
+  }
+}
+
+TEST(EndOfInput, ALastLineWithoutItsLineEndIsStillAnAnswer) {
+  program_run run;
+  run.input = "4\n10\n2";
+  const run_result got = vaptab(run);
+  ASSERT_TRUE(got.exited) << describe_end(got);
+  EXPECT_EQ(got.status, 0);
+  EXPECT_TRUE(got.out.ends_with("\r\n\f\b \r\r\n" + std::string(stop_text))) << escaped(got.out.substr(got.out.size() - 40));
+}
+
+// The device-write report, after the position of the statement that wrote.
+std::regex write_report(const char* code, const char* channel) {
+  return std::regex(std::string("\r\nVAPTAB\\([0-9]+\\) : run-time error ") + code + ": WRITE\\(" + channel +
+                    "\\)\r\n\r\n");
+}
+
+TEST(WriteFailure, AScreenThatTakesNothingEndsTheProgramWithF6422OnCon) {
+  program_run run;
+  run.input = "4\n10\n2\n";
+  run.output_path = "/dev/full";
+  const run_result got = vaptab(run);
+  ASSERT_TRUE(got.exited) << describe_end(got);
+  EXPECT_EQ(got.status, 1);
+  EXPECT_TRUE(std::regex_match(got.err, write_report("F6422", "CON"))) << escaped(got.err);
+}
+
+TEST(WriteFailure, APrinterThatCannotTakeTheTableEndsTheProgramWithF6422OnPrn) {
+  scratch_dir dir;
+  struct row {
+    const char* name;
+    std::string printer;
+    int rows;  // with pitch 1.0; 1000 rows are more than a pipe holds
+    bool shell_speaks = false;  // the shell says on standard error what it could not run
+  };
+  const row table[] = {
+      {"a file in a folder that does not exist", dir.file("no-such-folder/prn"), 10},
+      {"a command that exits at once", "|exit 0", 10},
+      {"true", "|true", 10},
+      {"a command that exits at once, 1000 rows", "|exit 0", 1000},
+      {"true, 1000 rows", "|true", 1000},
+      {"a command that fails after reading", "|cat >/dev/null; exit 1", 10},
+      {"a command that cannot be found", "|no-such-printer-command-here", 10, true},
+  };
+  const texts& t = text();
+  const std::string screen = opening() + on_new_line(t.pitch_prompt) + " " + on_new_line(t.tmax_prompt) + " \r\n" +
+                             t.print_question + on_new_line(t.print_prompt) + " " + t.paper_message + "\r\n" +
+                             std::string(pause_text) + "\r\n";
+  for (const row& r : table) {
+    SCOPED_TRACE(std::string(r.name) + ": VAPTAB_PRINTER=" + r.printer);
+    program_run run;
+    run.input = "3\n" + std::to_string(r.rows) + "\n1\n\n";
+    run.environment = {{"VAPTAB_PRINTER", r.printer}};
+    const run_result got = vaptab(run);
+    ASSERT_TRUE(got.exited) << describe_end(got);
+    EXPECT_EQ(got.status, 1);
+    std::string report = got.err;
+    if (r.shell_speaks) report.erase(0, report.find("\n") + 1);
+    EXPECT_TRUE(std::regex_match(report, write_report("F6422", "PRN"))) << escaped(got.err);
+    // No stop after the report; the end ends the screen's open line.
+    EXPECT_TRUE(same_bytes(got.out, screen));
+  }
+}
+
+// The same table reaches a command that reads it all, and the run succeeds:
+// the failures above are the commands', not the pipe's.
+TEST(WriteFailure, APrinterCommandThatReadsEverythingGetsTheWholeTable) {
+  for (const int rows : {10, 1000}) {
+    SCOPED_TRACE(std::to_string(rows) + " rows");
+    scratch_dir dir;
+    program_run run;
+    run.input = "3\n" + std::to_string(rows) + "\n1\n\n";
+    run.environment = {{"VAPTAB_PRINTER", "|cat >" + dir.file("printed")}};
+    const run_result got = vaptab(run);
+    ASSERT_TRUE(got.exited) << describe_end(got);
+    EXPECT_EQ(got.status, 0);
+    EXPECT_EQ(escaped(got.err), "");
+    EXPECT_TRUE(same_bytes(mask_rows(file_bytes(dir.file("printed"))),
+                           table_stream(temperatures(rows, 1000), false) + "\r\n"));
+  }
+}
+
+}  // namespace
