@@ -61,14 +61,23 @@ std::regex write_report(const char* code, const char* channel) {
                     "\\)\r\n\r\n");
 }
 
-TEST(WriteFailure, AScreenThatTakesNothingEndsTheProgramWithF6422OnCon) {
-  program_run run;
-  run.input = "4\n10\n2\n";
-  run.output_path = "/dev/full";
-  const run_result got = vaptab(run);
-  ASSERT_TRUE(got.exited) << describe_end(got);
-  EXPECT_EQ(got.status, 1);
-  EXPECT_TRUE(std::regex_match(got.err, write_report("F6422", "CON"))) << escaped(got.err);
+TEST(WriteFailure, AScreenThatCannotBeWrittenEndsTheProgramWithF6422OnCon) {
+  struct row {
+    const char* name;
+    program_run run;
+  };
+  row table[] = {{"no space left (/dev/full)", {}}, {"a pipe nobody reads", {}}, {"no standard output", {}}};
+  table[0].run.output_path = "/dev/full";
+  table[1].run.output_unread = true;
+  table[2].run.output_closed = true;
+  for (row& r : table) {
+    SCOPED_TRACE(r.name);
+    r.run.input = "4\n10\n2\n";
+    const run_result got = vaptab(r.run);
+    ASSERT_TRUE(got.exited) << describe_end(got);
+    EXPECT_EQ(got.status, 1);
+    EXPECT_TRUE(std::regex_match(got.err, write_report("F6422", "CON"))) << escaped(got.err);
+  }
 }
 
 TEST(WriteFailure, APrinterThatCannotTakeTheTableEndsTheProgramWithF6422OnPrn) {

@@ -129,13 +129,17 @@ run_result run_program(const std::string& program, const program_run& run) {
     }
   } else {
     if (::pipe2(in, O_CLOEXEC) != 0) return fail("pipe");
-    if (output_file < 0 && ::pipe2(out, O_CLOEXEC) != 0) return fail("pipe");
+    if (output_file < 0 && !run.output_closed && ::pipe2(out, O_CLOEXEC) != 0) return fail("pipe");
     pid = ::fork();
     if (pid < 0) return fail("fork");
     if (pid == 0) {
       ::setpgid(0, 0);  // so that a timeout ends whatever the program started too
       ::dup2(in[0], STDIN_FILENO);
-      ::dup2(output_file >= 0 ? output_file : out[1], STDOUT_FILENO);
+      if (run.output_closed) {
+        ::close(STDOUT_FILENO);
+      } else {
+        ::dup2(output_file >= 0 ? output_file : out[1], STDOUT_FILENO);
+      }
       ::dup2(err[1], STDERR_FILENO);
       exec_child(program, run, exec_status[1]);
     }
@@ -146,6 +150,7 @@ run_result run_program(const std::string& program, const program_run& run) {
   close_fd(out[1]);
   close_fd(err[1]);
   close_fd(exec_status[1]);
+  if (run.output_unread) close_fd(out[0]);
 
   int exec_errno = 0;
   ssize_t got;

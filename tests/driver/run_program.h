@@ -23,6 +23,10 @@ struct program_run {
   // When not empty, standard output is this file (opened for writing)
   // instead of a captured pipe, e.g. /dev/full.
   std::string output_path;
+  // Standard output a pipe whose reading end is already closed (writes fail
+  // with EPIPE), or no standard output at all (writes fail with EBADF).
+  bool output_unread = false;
+  bool output_closed = false;
   // Standard input and output on a pseudo-terminal, in canonical mode (line
   // editing, ^D as the end of input) but without echo and without output
   // processing, so that the captured bytes are exactly the program's. The

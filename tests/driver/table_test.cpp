@@ -135,4 +135,23 @@ TEST(Table, AnOverflowInTheVapourVolumeEndsTheTableWithItsReport) {
                                                  table_stream(temperatures(s.rows, 10000), true, false) + "\r\n"));
 }
 
+TEST(Table, AnOverflowWhilePrintingEndsThePrintersLineAndTheScreens) {
+  scratch_dir dir;
+  program_run r;
+  r.input = "4\n2000\n1\n\n";
+  r.environment = {{"VAPTAB_PRINTER", dir.file("prn")}};
+  const run_result got = vaptab(r);
+  ASSERT_TRUE(got.exited) << describe_end(got);
+  EXPECT_EQ(got.status, 128 + 4);
+  EXPECT_TRUE(std::regex_match(got.err, std::regex("\r\nSTVL68\\([0-9]+\\) : run-time error M6104: MATH\r\n"
+                                                   "- floating-point error: overflow\r\n")))
+      << escaped(got.err);
+  EXPECT_TRUE(same_bytes(got.out, screen_to_print_prompt() + " " + text().paper_message + "\r\n" +
+                                      std::string(pause_text) + "\r\n"));
+  const std::string printer = file_bytes(dir.file("prn"));
+  const row_summary s = summarize_rows(printer);
+  ASSERT_GT(s.rows, 0);
+  EXPECT_TRUE(same_bytes(mask_rows(printer), table_stream(temperatures(s.rows, 10000), false, false) + "\r\n"));
+}
+
 }  // namespace

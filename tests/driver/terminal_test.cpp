@@ -109,4 +109,27 @@ TEST(Terminal, AfterThePrinterTheStopEndsThePauseLineAndTheProgramOneMore) {
   EXPECT_TRUE(same_bytes(mask_rows(file_bytes(dir.file("prn"))), table_stream({"10.000"}, false) + "\r\n"));
 }
 
+// Typed on a terminal but written to a file: the console's states are
+// separate, as with any redirection, while an end of input at the keyboard is
+// still only an input error.
+TEST(Terminal, KeyboardOnATerminalAndTheScreenInAFile) {
+  const texts& t = text();
+  scratch_dir dir;
+  const std::string screen_file = dir.file("screen");
+  { std::ofstream create(screen_file); }
+  program_run r;
+  r.terminal = true;
+  r.output_path = screen_file;
+  r.input = "\x04" "4\n10\n2\n";
+  const run_result got = vaptab(r);
+  ASSERT_TRUE(got.exited) << describe_end(got);
+  EXPECT_EQ(got.status, 0);
+  const std::string screen = opening() + on_new_line(t.pitch_prompt) + " " + t.input_error +
+                             on_new_line(t.pitch_prompt) + " " + on_new_line(t.tmax_prompt) + " \r\n" +
+                             t.print_question + on_new_line(t.print_prompt) + " \x1b[2J" +
+                             table_stream({"10.000"}, true) + "\r\n" + std::string(stop_text);
+  EXPECT_TRUE(same_bytes(mask_rows(file_bytes(screen_file)), screen));
+  EXPECT_EQ(escaped(got.out), "") << "nothing on the terminal";
+}
+
 }  // namespace
