@@ -6,8 +6,14 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK}
 if(r)
   message(FATAL_ERROR "install failed: ${r}")
 endif()
+# A sanitized build installs a sanitized library, which needs the sanitizers'
+# runtime in the program that links it.
+set(link_flags "")
+if(SANITIZE)
+  set(link_flags -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined)
+endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${CONSUMER} -B ${WORK}/consumer -DCMAKE_PREFIX_PATH=${WORK}/prefix
-  -DCMAKE_CXX_COMPILER=${CXX} RESULT_VARIABLE r OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  -DCMAKE_CXX_COMPILER=${CXX} ${link_flags} RESULT_VARIABLE r OUTPUT_VARIABLE out ERROR_VARIABLE out)
 if(r)
   message(FATAL_ERROR "consumer configure failed:\n${out}")
 endif()
