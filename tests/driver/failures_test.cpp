@@ -35,7 +35,7 @@ TEST(EndOfInput, AtEachQuestionEndsTheProgramAfterTheInputErrorMessage) {
     SCOPED_TRACE(r.name);
     program_run run;
     run.input = r.input;
-    run.timeout = std::chrono::milliseconds(2000);
+    run.timeout = std::chrono::milliseconds(1000);  // it must not wait for an answer that cannot come
     const run_result got = vaptab(run);
     ASSERT_TRUE(got.exited) << describe_end(got);
     EXPECT_EQ(got.status, 1);

@@ -97,6 +97,7 @@ TEST(Table, RowCounts) {
     SCOPED_TRACE(escaped(c.input));
     program_run r;
     r.input = c.input;
+    r.timeout = std::chrono::seconds(30);  // tens of thousands of rows, also in an instrumented build
     const run_result got = vaptab(r);
     ASSERT_TRUE(got.exited) << describe_end(got);
     EXPECT_EQ(got.status, 0);
