@@ -2,6 +2,10 @@
 // bytes: never by hanging, never with a success status.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <regex>
 #include <string>
 
@@ -115,6 +119,23 @@ TEST(WriteFailure, APrinterThatCannotTakeTheTableEndsTheProgramWithF6422OnPrn) {
     // No stop after the report; the end ends the screen's open line.
     EXPECT_TRUE(same_bytes(got.out, screen));
   }
+}
+
+// Root may write almost anywhere; a read-only attribute file of the kernel
+// still refuses it with EACCES, where the system has one.
+TEST(WriteFailure, APrinterFileThatRefusesEvenRootEndsWithF6421) {
+  const char* refusing = "/sys/kernel/notes";
+  const int fd = ::open(refusing, O_WRONLY | O_CLOEXEC);
+  const int error = fd < 0 ? errno : 0;
+  if (fd >= 0) ::close(fd);
+  if (error != EACCES) GTEST_SKIP() << refusing << " does not refuse writing with EACCES here";
+  program_run run;
+  run.input = "4\n10\n1\n\n";
+  run.environment = {{"VAPTAB_PRINTER", refusing}};
+  const run_result got = vaptab(run);
+  ASSERT_TRUE(got.exited) << describe_end(got);
+  EXPECT_EQ(got.status, 1);
+  EXPECT_TRUE(std::regex_match(got.err, write_report("F6421", "PRN"))) << escaped(got.err);
 }
 
 // The same table reaches a command that reads it all, and the run succeeds:
