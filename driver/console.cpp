@@ -29,6 +29,9 @@ console::line console::next_line(std::size_t limit) {
   bool any = false;
   bool too_long = false;
   for (;;) {
+    // A terminal delivers a line per read; a read that stopped without its
+    // line end is Ctrl-D typed after some characters, which ends the line.
+    if (begin_ == end_ && any && platform_->keyboard_is_terminal() && end_ > 0 && buffer_[end_ - 1] != '\n') break;
     if (begin_ == end_ && !fill()) {
       if (!any) {
         result.failure = read_errno_ != 0 ? read_failure::read_error : read_failure::end_of_input;

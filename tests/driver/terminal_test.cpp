@@ -78,6 +78,9 @@ TEST(Terminal, AnEndOfInputIsAnInputErrorAndTheQuestionIsAskedAgain) {
       {"^D at the print question", "4\n10\n" + eof + "2\n",
        on_new_line(t.pitch_prompt) + on_new_line(t.tmax_prompt) + "\r\n" + t.print_question +
            on_new_line(t.print_prompt) + error + "\r\n\r\n" + t.print_question + on_new_line(t.print_prompt)},
+      {"^D after an answer ends its line", "4" + eof + "10" + eof + "2\n",
+       on_new_line(t.pitch_prompt) + on_new_line(t.tmax_prompt) + "\r\n" + t.print_question +
+           on_new_line(t.print_prompt)},
       {"^Z at the pitch", mark + "4\n10\n2\n",
        on_new_line(t.pitch_prompt) + error + on_new_line(t.pitch_prompt) + on_new_line(t.tmax_prompt) + "\r\n" +
            t.print_question + on_new_line(t.print_prompt)},
