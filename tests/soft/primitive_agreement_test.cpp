@@ -24,7 +24,6 @@
 #include <limits>
 #include <random>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -633,12 +632,19 @@ long double exp_operand(random_source& r) {
 
 TEST_F(SoftExtended, LogarithmAndExponentialWithinOneUnitAndSameFaults) {
   random_source r(0x5eca4d9f00000400ULL);
-  for (const auto& [name, op, source] : {std::tuple{"ln", operation::ln, &ln_operand},
-                                         std::tuple{"exp", operation::exp, &exp_operand}}) {
+  struct function_case {
+    const char* name;
+    operation op;
+    long double (*source)(random_source&);
+  };
+  for (const function_case& c : {function_case{"ln", operation::ln, &ln_operand},
+                                 function_case{"exp", operation::exp, &exp_operand}}) {
+    const char* name = c.name;
+    const operation op = c.op;
     disagreements d(name);
     long different = 0;
     for (int i = 0; i < 1 << 17; ++i) {
-      const long double x = source(r);
+      const long double x = c.source(r);
       const run_result n = run_on(primitive::native::run, op, x, 0);
       const run_result s = run_on(primitive::soft::run, op, x, 0);
       d.checked();
