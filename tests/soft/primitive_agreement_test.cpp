@@ -486,7 +486,7 @@ long double store_operand(random_source& r, int digits, int tiny, int largest) {
   const int unit = std::max(e - (digits - 1), tiny);  // exponent of the unit in the last place
   const int half = 63 - (e - (unit - 1));              // bit of the significand worth half a unit
   std::uint64_t s = r.significand();
-  if (half >= 0 && half < 63 && !r.one_in(4)) {
+  if (half >= 0 && half <= 63 && !r.one_in(4)) {
     const std::uint64_t h = std::uint64_t{1} << half;
     s &= ~(h | (h - 1U));
     switch (r.below(4)) {
