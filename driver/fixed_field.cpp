@@ -20,10 +20,16 @@
 // fills the field with asterisks like any other value that does not fit.
 //
 // Called for every number of every row, so it stays free of allocation,
-// locale and streams: the digits come from std::to_chars into a local buffer.
+// locale and streams. The 16 digits are the single's exact value scaled by a
+// power of ten and rounded once, half to even, in 128-bit integers: the same
+// digits as std::to_chars gives for the widened double (checked for every
+// single that takes this path), at less than half its cost. Values below
+// about 1e-16 and subnormals, whose scaled product does not fit, take
+// std::to_chars itself.
 #include "fixed_field.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -38,6 +44,86 @@ constexpr int n_shown = 7;       // significant digits a single ever shows
 
 void fill(std::span<char> out, char c) noexcept {
   for (char& byte : out) byte = c;
+}
+
+__extension__ typedef unsigned __int128 u128;
+
+struct powers_of_ten {
+  u128 p[39];
+  constexpr powers_of_ten() : p{} {
+    p[0] = 1;
+    for (int i = 1; i < 39; ++i) p[i] = p[i - 1] * 10;
+  }
+};
+constexpr powers_of_ten ten_to;
+
+// x / 2^s (s > 0) and x / p, rounded half to even.
+u128 shift_rounded(u128 x, int s) noexcept {
+  const u128 q = x >> s;
+  const u128 r = x & ((u128{1} << s) - 1);
+  const u128 half = u128{1} << (s - 1);
+  return (r > half || (r == half && (q & 1) != 0)) ? q + 1 : q;
+}
+u128 divide_rounded(u128 x, u128 p) noexcept {
+  const u128 q = x / p;
+  const u128 r = x % p;
+  return (2 * r > p || (2 * r == p && (q & 1) != 0)) ? q + 1 : q;
+}
+
+// N = M 2^Q 10^(16 - e) rounded; false where the exact product does not fit.
+bool scaled(std::uint32_t M, int Q, int e, std::uint64_t& N) noexcept {
+  const int k = n_expansion - e;
+  if (k >= 0) {
+    if (k > 31) return false;
+    const u128 x = u128{M} * ten_to.p[k];
+    if (Q >= 0) {
+      if (Q > 60) return false;
+      N = static_cast<std::uint64_t>(x << Q);
+    } else {
+      if (-Q > 120) return false;
+      N = static_cast<std::uint64_t>(shift_rounded(x, -Q));
+    }
+  } else {
+    if (Q < 0 || Q > 103) return false;
+    N = static_cast<std::uint64_t>(divide_rounded(u128{M} << Q, ten_to.p[-k]));
+  }
+  return true;
+}
+
+// The 16 digits D and the exponent e (0.D1D2... x 10^e) of a positive normal
+// single; false where it has to be left to std::to_chars.
+bool exact_expansion(float magnitude, char D[n_expansion], std::int64_t& e_out) noexcept {
+  const std::uint32_t bits = std::bit_cast<std::uint32_t>(magnitude);
+  const int biased = static_cast<int>((bits >> 23) & 0xff);
+  if (biased == 0 || biased == 0xff) return false;
+  const std::uint32_t M = (bits & 0x7fffff) | 0x800000;  // magnitude = M 2^Q
+  const int Q = biased - 150;
+  // The value lies in [2^(Q+23), 2^(Q+24)): e from the upper end, one too
+  // high at most, and corrected by the digit count of N.
+  int e = ((Q + 24) * 78913 >> 18) + 1;  // 78913 / 2^18 = log10(2)
+  constexpr std::uint64_t low = 1000000000000000, high = 10000000000000000;
+  std::uint64_t N = 0;
+  for (int tries = 0; tries < 3; ++tries) {
+    if (!scaled(M, Q, e, N)) return false;
+    if (N >= high) {
+      ++e;
+    } else if (N < low) {
+      --e;
+    } else {
+      break;
+    }
+  }
+  if (N < low || N >= high) return false;
+  std::uint32_t upper = static_cast<std::uint32_t>(N / 100000000);
+  std::uint32_t lower = static_cast<std::uint32_t>(N % 100000000);
+  for (int i = 7; i >= 0; --i) {
+    D[8 + i] = static_cast<char>('0' + lower % 10);
+    lower /= 10;
+    D[i] = static_cast<char>('0' + upper % 10);
+    upper /= 10;
+  }
+  e_out = e;
+  return true;
 }
 
 }  // namespace
@@ -60,7 +146,7 @@ void render_fixed(float value, int decimals, std::span<char> out) noexcept {
   char D[n_expansion] = {};
   std::int64_t e = 0;
   bool is_zero = (magnitude == 0.0);
-  if (!is_zero) {
+  if (!is_zero && !exact_expansion(std::fabs(value), D, e)) {
     // "d.ddddddddddddddde+XX": 16 digits with the point after the first.
     std::array<char, 32> text{};
     const std::to_chars_result r = std::to_chars(
