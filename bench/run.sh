@@ -34,18 +34,17 @@ export LC_ALL=C
 echo "== one table row"
 "$build/bench/row_bench" --benchmark_min_time=0.5 | tail -n 1
 
-# Median wall time of a command, in nanoseconds, over $runs runs.
-median_ns() {
-  local times=()
-  for ((i = 0; i < runs; i++)); do
-    local t0 t1
-    t0=$(date +%s%N)
-    "$@"
-    t1=$(date +%s%N)
-    times+=($((t1 - t0)))
-  done
-  printf '%s\n' "${times[@]}" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'
+# One run of a command: its wall time and its CPU time (user + system), in
+# milliseconds. The CPU time is the steadier figure on a machine that others
+# share; the wall time is what a user waits.
+time_run() {
+  local t0 t1 cpu
+  t0=$(date +%s%N)
+  cpu=$( { TIMEFORMAT='%3U %3S'; time "$@"; } 2>&1 )
+  t1=$(date +%s%N)
+  awk -v w="$(( (t1 - t0) / 1000 ))" -v c="$cpu" 'BEGIN { split(c, a, " "); printf "%.3f %.3f\n", w / 1000, (a[1] + a[2]) * 1000 }'
 }
+median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 
 # The table for pitch 0.01 up to 1000 deg C (100,000 rows) on the screen,
 # standard output a file.
@@ -62,17 +61,31 @@ run_floor
 cmp -s "$work/out" "$work/capture" || { echo "bench/run.sh: the floor did not write the capture" >&2; exit 1; }
 
 echo "== whole program: $rows rows, $(wc -c <"$work/capture") bytes in $writes writes, median of $runs runs"
-program=$(median_ns run_program)
-floor=$(median_ns run_floor)
-awk -v p="$program" -v f="$floor" 'BEGIN {
-  printf "program %.1f ms, write floor %.1f ms, ratio %.2f (goal: at most 1.25)\n", p / 1e6, f / 1e6, p / f }'
+# The two alternate, so that a change in the machine's load falls on both.
+: >"$work/program_ms"
+: >"$work/floor_ms"
+for ((i = 0; i < runs; i++)); do
+  time_run run_program >>"$work/program_ms"
+  time_run run_floor >>"$work/floor_ms"
+done
+for what in wall cpu; do
+  column=$([ "$what" = wall ] && echo 1 || echo 2)
+  program=$(awk -v c="$column" '{ print $c }' "$work/program_ms" | median)
+  floor=$(awk -v c="$column" '{ print $c }' "$work/floor_ms" | median)
+  awk -v p="$program" -v f="$floor" -v what="$what" 'BEGIN {
+    printf "%-4s program %.1f ms, write floor %.1f ms, ratio %.2f (goal: at most 1.25)\n", what, p, f, p / f }'
+done
 
-echo "== peak resident memory"
-peak_kb() {  # maximum temperature
-  printf '1\n%s\n2\n' "$1" | /usr/bin/time -f '%M' -o "$work/rss" "$vaptab" >/dev/null
-  cat "$work/rss"
+echo "== peak resident memory, median of $runs runs"
+peak_kb() {  # pitch choice, maximum temperature
+  for ((i = 0; i < runs; i++)); do
+    printf '%s\n%s\n2\n' "$1" "$2" | /usr/bin/time -f '%M' -o "$work/rss" "$vaptab" >/dev/null
+    cat "$work/rss"
+  done | median
 }
-small=$(peak_kb 10)
-large=$(peak_kb 1000)
-awk -v s="$small" -v l="$large" 'BEGIN {
-  printf "1,000 rows %d kB, 100,000 rows %d kB, ratio %.3f (goal: within 10%%)\n", s, l, l / s }'
+small=$(peak_kb 1 10)
+large=$(peak_kb 1 1000)
+wide=$(peak_kb 3 1000)
+awk -v s="$small" -v l="$large" -v w="$wide" 'BEGIN {
+  printf "1,000 rows (to 10 deg C) %d kB, 100,000 rows (to 1000 deg C) %d kB, ratio %.3f (goal: within 10%%)\n", s, l, l / s
+  printf "1,000 rows to 1000 deg C (pitch 1) %d kB: the same temperatures with a hundredth of the rows\n", w }'
