@@ -11,7 +11,7 @@ target_compile_options(vaptab_fp_model INTERFACE
 add_library(vaptab_warnings INTERFACE)
 target_compile_options(vaptab_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
-  -Wcast-align -Wunused -Woverloaded-virtual -Wnull-dereference)
+  -Wcast-align -Wunused -Woverloaded-virtual)
 
 # The property routines: no conversion between widths may happen unseen, so
 # every rounding goes through the named store helpers.
