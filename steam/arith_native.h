@@ -26,6 +26,10 @@ namespace detail {
 
 // Only a non-finite result can come from a fault, so the common path costs
 // one test. The operands then tell which fault it was, as the FPU would.
+// The test is r - r != 0, which is 0 for every finite r and NaN otherwise: a
+// subtraction and a compare with zero on the x87 stack, where isfinite would
+// load the largest extended value from memory for every operation (a third of
+// a table row's time).
 [[gnu::cold]] inline void classify(long double r, long double a, long double b, bool division) {
   if (std::isnan(r)) {
     if (!std::isnan(a) && !std::isnan(b)) raise_floating_point(1);  // invalid
@@ -35,7 +39,7 @@ namespace detail {
 }
 
 inline real10 checked(long double r, long double a, long double b, bool division = false) {
-  if (__builtin_expect(!std::isfinite(r), 0)) classify(r, a, b, division);
+  if (__builtin_expect(r - r != 0.0L, 0)) classify(r, a, b, division);
   return real10(r);
 }
 
