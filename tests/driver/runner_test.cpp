@@ -2,6 +2,11 @@
 // nothing it starts can hang a test.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <stdlib.h>
+
+#include <string>
+
 #include "expected.h"
 #include "run_program.h"
 
@@ -10,23 +15,52 @@ namespace {
 using vaptab_test::program_run;
 using vaptab_test::run_program;
 
+// The input from a pipe, or from a regular file that can be read again from
+// its start.
 TEST(Runner, CapturesBothStreamsTheInputAndTheExitStatusByteForByte) {
-  program_run r;
-  r.arguments = {"-c", "cat; printf 'e\\r\\n\\000x' >&2; exit 7"};
-  r.input = std::string("in\0put\r\n\x1a", 9);
-  const auto result = run_program("/bin/sh", r);
-  ASSERT_TRUE(result.exited) << vaptab_test::describe_end(result);
-  EXPECT_EQ(result.status, 7);
-  EXPECT_EQ(result.out, r.input);
-  EXPECT_EQ(result.err, std::string("e\r\n\0x", 5));
+  for (const bool from_file : {false, true}) {
+    SCOPED_TRACE(from_file ? "input file" : "input pipe");
+    program_run r;
+    r.arguments = {"-c", "cat; printf 'e\\r\\n\\000x' >&2; test -f /dev/stdin && cat /dev/stdin; exit 7"};
+    r.input = std::string("in\0put\r\n\x1a", 9);
+    r.input_file = from_file;
+    const auto result = run_program("/bin/sh", r);
+    ASSERT_TRUE(result.exited) << vaptab_test::describe_end(result);
+    EXPECT_EQ(result.status, 7);
+    EXPECT_EQ(result.out, from_file ? r.input + r.input : r.input);
+    EXPECT_EQ(result.err, std::string("e\r\n\0x", 5));
+  }
 }
 
+// Of the test's own environment only the sanitizers' settings pass on; a
+// fixed entry can be taken out.
 TEST(Runner, GivesOnlyTheEnvironmentAskedFor) {
   program_run r;
   r.arguments = {"-c", "printf '%s|%s|%s' \"$LC_ALL\" \"${COMSPEC-unset}\" \"$EXTRA\""};
   r.environment = {{"EXTRA", "x y"}};
   const auto result = run_program("/bin/sh", r);
   EXPECT_EQ(result.out, "C|unset|x y");
+
+  struct saved_variable {
+    const char* name;
+    bool was_set;
+    std::string value;
+    explicit saved_variable(const char* n) : name(n), was_set(std::getenv(n) != nullptr) {
+      if (was_set) value = std::getenv(n);
+    }
+    ~saved_variable() {
+      if (was_set) ::setenv(name, value.c_str(), 1);
+      else ::unsetenv(name);
+    }
+  };
+  const saved_variable ubsan("UBSAN_OPTIONS"), lang("LANG");
+  ::setenv("UBSAN_OPTIONS", "print_stacktrace=1", 1);
+  ::setenv("LANG", "C.UTF-8", 1);
+  program_run u;
+  u.arguments = {"-c", "printf '%s|%s|%s|%s' \"${LC_ALL-unset}\" \"${LANG-unset}\" \"$UBSAN_OPTIONS\" \"$LC_CTYPE\""};
+  u.environment = {{"LC_CTYPE", "C.UTF-8"}};
+  u.unset_environment = {"LC_ALL"};
+  EXPECT_EQ(run_program("/bin/sh", u).out, "unset|unset|print_stacktrace=1|C.UTF-8");
 }
 
 TEST(Runner, KillsAChildThatOutlivesItsTimeAndWhatItStarted) {
@@ -36,6 +70,8 @@ TEST(Runner, KillsAChildThatOutlivesItsTimeAndWhatItStarted) {
   const auto result = run_program("/bin/sh", r);
   EXPECT_TRUE(result.timed_out);
   EXPECT_FALSE(result.exited);
+  EXPECT_EQ(result.signal, SIGKILL);
+  EXPECT_GE(result.took, r.timeout);
 }
 
 TEST(Runner, OnATerminalDeliversLinesAndTheEndOfInputWithoutEchoOrAddedBytes) {

@@ -8,8 +8,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
 
 namespace vaptab_test {
@@ -29,6 +32,16 @@ std::vector<std::string> environment_of(const program_run& run) {
       {"PATH", "/usr/local/bin:/usr/bin:/bin"},
       {"LC_ALL", "C"},  // the screen then carries the program's own Shift-JIS bytes
   };
+  // A sanitized program reports as the sanitized test that runs it does: with
+  // the presets' settings an error aborts it rather than ending it with a
+  // status of 1, which a test could take for one of the program's own.
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    if (const char* value = std::getenv(name)) entries.emplace_back(name, value);
+  }
+  std::erase_if(entries, [&](const auto& e) {
+    return std::find(run.unset_environment.begin(), run.unset_environment.end(), e.first) !=
+           run.unset_environment.end();
+  });
   for (const auto& [name, value] : run.environment) {
     bool replaced = false;
     for (auto& e : entries) {
@@ -65,30 +78,53 @@ termios quiet_terminal() {
   return t;
 }
 
-[[noreturn]] void exec_child(const std::string& program, const program_run& run, int exec_status_fd) {
+// The arguments or the environment as execve takes them, pointing into
+// `strings`. Made before the fork: the child of a test with threads may only
+// call what is safe after it.
+std::vector<char*> pointers_to(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (auto& s : strings) pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+[[noreturn]] void exec_child(char* const argv[], char* const envp[], int exec_status_fd) {
   ::signal(SIGPIPE, SIG_DFL);  // the test ignores it; the program must start as from a shell
-  std::vector<std::string> args{program};
-  args.insert(args.end(), run.arguments.begin(), run.arguments.end());
-  std::vector<std::string> env = environment_of(run);
-  std::vector<char*> argv;
-  std::vector<char*> envp;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  ::execve(program.c_str(), argv.data(), envp.data());
+  ::execve(argv[0], argv, envp);
   const int e = errno;
   (void)!::write(exec_status_fd, &e, sizeof e);
   ::_exit(127);
+}
+
+// A regular file holding `bytes`, open for reading only; its name is already
+// gone, so nothing is left behind. -1 (with errno) when it cannot be made.
+int input_file_of(std::string_view bytes) {
+  std::string path = (std::filesystem::temp_directory_path() / "vaptab-input-XXXXXX").string();
+  const int writer = ::mkostemp(path.data(), O_CLOEXEC);
+  if (writer < 0) return -1;
+  int reader = -1;
+  while (!bytes.empty()) {
+    const ssize_t k = ::write(writer, bytes.data(), bytes.size());
+    if (k < 0 && errno == EINTR) continue;
+    if (k <= 0) break;
+    bytes.remove_prefix(static_cast<std::size_t>(k));
+  }
+  if (bytes.empty()) reader = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int e = errno;
+  ::unlink(path.c_str());
+  ::close(writer);
+  errno = e;
+  return reader;
 }
 
 }  // namespace
 
 std::string describe_end(const run_result& r) {
   if (!r.failure.empty()) return "not run: " + r.failure;
-  if (r.timed_out) return "killed after the timeout";
-  if (r.exited) return "exit status " + std::to_string(r.status);
-  return "ended by signal " + std::to_string(r.signal);
+  const std::string after = " after " + std::to_string(r.took.count()) + " ms";
+  if (r.timed_out) return "killed at the timeout" + after;
+  if (r.exited) return "exit status " + std::to_string(r.status) + after;
+  return "ended by signal " + std::to_string(r.signal) + after;
 }
 
 run_result run_program(const std::string& program, const program_run& run) {
@@ -100,6 +136,8 @@ run_result run_program(const std::string& program, const program_run& run) {
   int err[2] = {-1, -1};   // standard error
   int exec_status[2] = {-1, -1};
   int terminal_master = -1;
+  int input_file = -1;   // standard input (file mode)
+  int output_file = -1;  // standard output (output_path)
   auto fail = [&](const char* what) {
     result.failure = std::string(what) + ": " + std::strerror(errno);
     for (int* p : {in, out, err, exec_status}) {
@@ -107,15 +145,30 @@ run_result run_program(const std::string& program, const program_run& run) {
       close_fd(p[1]);
     }
     close_fd(terminal_master);
+    close_fd(input_file);
+    close_fd(output_file);
     return result;
   };
+  if (run.terminal && run.input_file) {
+    errno = EINVAL;
+    return fail("input file on a terminal");
+  }
   if (::pipe2(err, O_CLOEXEC) != 0 || ::pipe2(exec_status, O_CLOEXEC) != 0) return fail("pipe");
-  int output_file = -1;
   if (!run.output_path.empty()) {
     output_file = ::open(run.output_path.c_str(), O_WRONLY | O_CLOEXEC);
     if (output_file < 0) return fail("open output");
   }
+  if (run.input_file) {
+    input_file = input_file_of(run.input);
+    if (input_file < 0) return fail("input file");
+  }
+  std::vector<std::string> args{program};
+  args.insert(args.end(), run.arguments.begin(), run.arguments.end());
+  std::vector<std::string> env = environment_of(run);
+  const std::vector<char*> argv = pointers_to(args);
+  const std::vector<char*> envp = pointers_to(env);
 
+  const auto started = clock_type::now();
   pid_t pid;
   if (run.terminal) {
     termios t = quiet_terminal();
@@ -125,32 +178,37 @@ run_result run_program(const std::string& program, const program_run& run) {
     if (pid == 0) {  // a session of its own, the terminal on 0, 1 and 2
       ::dup2(err[1], STDERR_FILENO);
       if (output_file >= 0) ::dup2(output_file, STDOUT_FILENO);
-      exec_child(program, run, exec_status[1]);
+      exec_child(argv.data(), envp.data(), exec_status[1]);
     }
   } else {
-    if (::pipe2(in, O_CLOEXEC) != 0) return fail("pipe");
+    if (input_file < 0 && ::pipe2(in, O_CLOEXEC) != 0) return fail("pipe");
     if (output_file < 0 && !run.output_closed && ::pipe2(out, O_CLOEXEC) != 0) return fail("pipe");
     pid = ::fork();
     if (pid < 0) return fail("fork");
     if (pid == 0) {
       ::setpgid(0, 0);  // so that a timeout ends whatever the program started too
-      ::dup2(in[0], STDIN_FILENO);
+      ::dup2(input_file >= 0 ? input_file : in[0], STDIN_FILENO);
       if (run.output_closed) {
         ::close(STDOUT_FILENO);
       } else {
         ::dup2(output_file >= 0 ? output_file : out[1], STDOUT_FILENO);
       }
       ::dup2(err[1], STDERR_FILENO);
-      exec_child(program, run, exec_status[1]);
+      exec_child(argv.data(), envp.data(), exec_status[1]);
     }
     ::setpgid(pid, pid);
   }
-  if (output_file >= 0) ::close(output_file);
+  close_fd(output_file);
+  close_fd(input_file);
   close_fd(in[0]);
   close_fd(out[1]);
   close_fd(err[1]);
   close_fd(exec_status[1]);
-  if (run.output_unread) close_fd(out[0]);
+  // The reader that leaves: at once, or after the bytes it takes (a pipe's
+  // reader only; a terminal is read to its end).
+  const std::size_t output_limit =
+      run.terminal ? std::numeric_limits<std::size_t>::max() : run.output_unread ? 0 : run.output_reader_takes;
+  if (output_limit == 0) close_fd(out[0]);
 
   int exec_errno = 0;
   ssize_t got;
@@ -168,17 +226,17 @@ run_result run_program(const std::string& program, const program_run& run) {
   int input_fd = run.terminal ? terminal_master : in[1];
   int output_fd = run.terminal ? terminal_master : out[0];
   int error_fd = err[0];
-  set_nonblocking(input_fd);
+  if (input_fd >= 0) set_nonblocking(input_fd);
   if (output_fd >= 0) set_nonblocking(output_fd);
   set_nonblocking(error_fd);
-  std::string_view pending = run.input;
+  std::string_view pending = run.input_file ? std::string_view() : std::string_view(run.input);
   if (!run.terminal && pending.empty()) close_fd(in[1]);
   bool input_open = !pending.empty();
   bool output_open = output_fd >= 0;
   bool error_open = true;
   bool reaped = false;
   int wait_status = 0;
-  const auto deadline = clock_type::now() + run.timeout;
+  const auto deadline = started + run.timeout;
 
   while (output_open || error_open || !reaped) {
     if (!reaped) {
@@ -220,11 +278,13 @@ run_result run_program(const std::string& program, const program_run& run) {
     }
     if (::poll(fds, n, wait_ms) < 0 && errno != EINTR) break;
 
-    auto drain = [&](int slot, int fd, std::string& into, bool& open) {
+    // Reads what is there, up to `limit` bytes in all; past that, or at the
+    // end, the stream is done.
+    auto drain = [&](int slot, int fd, std::string& into, bool& open, std::size_t limit) {
       if (slot < 0 || (fds[slot].revents & (POLLIN | POLLHUP | POLLERR)) == 0) return;
       char buffer[65536];
-      for (;;) {
-        const ssize_t k = ::read(fd, buffer, sizeof buffer);
+      while (into.size() < limit) {
+        const ssize_t k = ::read(fd, buffer, std::min(sizeof buffer, limit - into.size()));
         if (k > 0) {
           into.append(buffer, static_cast<std::size_t>(k));
           continue;
@@ -234,9 +294,11 @@ run_result run_program(const std::string& program, const program_run& run) {
         open = false;  // end of file; EIO on a terminal whose other side has closed
         return;
       }
+      open = false;
     };
-    drain(output_slot, output_fd, result.out, output_open);
-    drain(error_slot, error_fd, result.err, error_open);
+    drain(output_slot, output_fd, result.out, output_open, output_limit);
+    if (!output_open && !run.terminal) close_fd(out[0]);  // the program's next write finds no reader
+    drain(error_slot, error_fd, result.err, error_open, std::numeric_limits<std::size_t>::max());
 
     if (input_open && input_slot >= 0 && (fds[input_slot].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
       const ssize_t k = ::write(input_fd, pending.data(), pending.size());
@@ -257,13 +319,14 @@ run_result run_program(const std::string& program, const program_run& run) {
   close_fd(out[0]);
   close_fd(err[0]);
   close_fd(terminal_master);
-  if (!result.timed_out) {
-    if (WIFEXITED(wait_status)) {
-      result.exited = true;
-      result.status = WEXITSTATUS(wait_status);
-    } else if (WIFSIGNALED(wait_status)) {
-      result.signal = WTERMSIG(wait_status);
-    }
+  result.took = std::chrono::duration_cast<std::chrono::milliseconds>(clock_type::now() - started);
+  // A child that exited but left its streams open in what it started has not
+  // ended in time either.
+  if (WIFEXITED(wait_status) && !result.timed_out) {
+    result.exited = true;
+    result.status = WEXITSTATUS(wait_status);
+  } else if (WIFSIGNALED(wait_status)) {
+    result.signal = WTERMSIG(wait_status);
   }
   return result;
 }
