@@ -2,8 +2,8 @@
 // nothing but noise, a screen that is full, closed or abandoned by its
 // reader, and a printer that cannot take the table.
 //
-// Every run has a deadline (child.h); a run that reaches it fails the test
-// as a hang. Where a device fails, the bytes that did reach it must be
+// Every run has a deadline (run_program.h); a run that reaches it fails the
+// test as a hang. Where a device fails, the bytes that did reach it must be
 // exactly the start of what a good run with the same answers writes: no
 // record is lost or reordered before the failure.
 #include <gtest/gtest.h>
@@ -15,16 +15,19 @@
 #include <string>
 #include <string_view>
 
-#include "child.h"
+#include "program.h"
 
 namespace {
 
-using faults::child_result;
-using faults::child_setup;
-using faults::describe;
-using faults::run_program;
-using faults::scratch_directory;
-using faults::standard_output;
+using vaptab_test::file_bytes;
+using vaptab_test::program_run;
+using vaptab_test::run_result;
+using vaptab_test::scratch_dir;
+using vaptab_test::vaptab;
+
+// The program's standard output for one fault: a pipe read to its end,
+// /dev/full (every write fails with ENOSPC), or no descriptor 1 at all.
+enum class standard_output { captured, device_full, closed };
 
 // The three prompts and the input-error message as the screen shows them in
 // Shift-JIS (LC_ALL=C): the prompt literals without their carriage-control
@@ -52,13 +55,34 @@ const std::string large_printed_table = "1\n100\n1\n\n";
   return ::testing::AssertionFailure() << "not the F6422 report for " << channel << ": \"" << err << "\"";
 }
 
-child_result run(const std::string& input, standard_output output = standard_output::captured,
-                 std::vector<std::pair<std::string, std::string>> environment = {}) {
-  child_setup s;
+// How a run ended, with what it wrote, for failure messages.
+std::string describe(const run_result& r) {
+  std::string s = vaptab_test::describe_end(r) + "; " + std::to_string(r.out.size()) + " bytes out; stderr: \"";
+  for (char c : r.err.substr(0, 300)) {
+    if (c == '\r') s += "\\r";
+    else if (c == '\n') s += "\\n";
+    else s += c;
+  }
+  return s + "\"";
+}
+
+// A run whose standard input is a file holding these bytes, as from a
+// shell's redirection, and whose deadline only a hang reaches.
+program_run answering(const std::string& input) {
+  program_run s;
   s.input = input;
-  s.output = output;
+  s.input_file = true;
+  s.timeout = std::chrono::seconds(60);
+  return s;
+}
+
+run_result run(const std::string& input, standard_output output = standard_output::captured,
+               std::vector<std::pair<std::string, std::string>> environment = {}) {
+  program_run s = answering(input);
+  if (output == standard_output::device_full) s.output_path = "/dev/full";
+  s.output_closed = output == standard_output::closed;
   s.environment = std::move(environment);
-  return run_program(s);
+  return vaptab(s);
 }
 
 // What a good run writes, to the screen and, for a printed table, to a file
@@ -67,10 +91,10 @@ struct good_run {
   std::string screen, printer;
 };
 good_run good(const std::string& answers) {
-  scratch_directory dir;
-  const child_result r = run(answers, standard_output::captured, {{"VAPTAB_PRINTER", dir.file("printer")}});
+  scratch_dir dir;
+  const run_result r = run(answers, standard_output::captured, {{"VAPTAB_PRINTER", dir.file("printer")}});
   EXPECT_TRUE(r.exited && r.status == 0 && r.err.empty()) << describe(r);
-  return {r.out, faults::read_file(dir.file("printer"))};
+  return {r.out, file_bytes(dir.file("printer"))};
 }
 
 // The screen of a run that failed is the good run's screen up to the
@@ -101,7 +125,7 @@ TEST(InputEnds, AtEachQuestionTheRunEndsWithStatusOneAfterThatQuestion) {
   const std::string screen = good(small_screen_table).screen;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.where);
-    const child_result r = run(c.input);
+    const run_result r = run(c.input);
     ASSERT_FALSE(r.timed_out) << describe(r);
     EXPECT_TRUE(r.exited && r.status == 1) << describe(r);
     EXPECT_NE(r.err.find("standard input ended"), std::string::npos) << describe(r);
@@ -128,12 +152,11 @@ TEST(InputNoise, TenMegabytesOfRandomBytesEndTheRunWithoutACrashOrAHang) {
   std::string noise(10u << 20, '\0');
   for (char& c : noise) c = static_cast<char>(bits() & 0xff);
 
-  scratch_directory dir;
-  child_setup s;
-  s.input = noise;
+  scratch_dir dir;
+  program_run s = answering(noise);
   s.environment = {{"VAPTAB_PRINTER", dir.file("printer")}, {"COMSPEC", "/bin/true"}};
-  s.deadline = std::chrono::seconds(60);
-  const child_result r = run_program(s);
+  s.timeout = std::chrono::seconds(60);
+  const run_result r = vaptab(s);
   ASSERT_FALSE(r.timed_out) << describe(r);
   ASSERT_TRUE(r.exited) << describe(r);
   const int statuses[] = {0, 1, 129, 131, 132};
@@ -143,7 +166,7 @@ TEST(InputNoise, TenMegabytesOfRandomBytesEndTheRunWithoutACrashOrAHang) {
 TEST(ScreenFails, AFullOrClosedStandardOutputEndsTheRunWithTheConsoleReport) {
   for (const standard_output o : {standard_output::device_full, standard_output::closed}) {
     SCOPED_TRACE(o == standard_output::device_full ? "/dev/full" : "closed");
-    const child_result r = run(small_screen_table, o);
+    const run_result r = run(small_screen_table, o);
     ASSERT_FALSE(r.timed_out) << describe(r);
     EXPECT_TRUE(r.exited && r.status == 1) << describe(r);
     EXPECT_TRUE(is_write_report(r.err, "CON"));
@@ -152,11 +175,9 @@ TEST(ScreenFails, AFullOrClosedStandardOutputEndsTheRunWithTheConsoleReport) {
 
 TEST(ScreenFails, AReaderThatLeavesAfterAHundredBytesHasThemIntact) {
   const std::string screen = good(large_screen_table).screen;
-  child_setup s;
-  s.input = large_screen_table;
-  s.output = standard_output::reader_leaves;
-  s.reader_takes = 100;
-  const child_result r = run_program(s);
+  program_run s = answering(large_screen_table);
+  s.output_reader_takes = 100;
+  const run_result r = vaptab(s);
   ASSERT_FALSE(r.timed_out) << describe(r);
   EXPECT_TRUE(r.exited && r.status == 1) << describe(r);
   EXPECT_TRUE(is_write_report(r.err, "CON"));
@@ -177,11 +198,11 @@ TEST(PrinterFails, ACommandThatExitsOrAPathThatCannotBeWrittenEndsTheRunWithTheP
   const good_run small = good(small_printed_table);
   const good_run large = good(large_printed_table);
   for (const Case& c : cases) {
-    scratch_directory dir;
+    scratch_dir dir;
     std::string printer = c.printer;
     if (printer.front() == '@') printer.replace(0, 1, dir.path());
     SCOPED_TRACE(printer + (c.answers == &large_printed_table ? ", large table" : ", small table"));
-    const child_result r = run(*c.answers, standard_output::captured, {{"VAPTAB_PRINTER", printer}});
+    const run_result r = run(*c.answers, standard_output::captured, {{"VAPTAB_PRINTER", printer}});
     ASSERT_FALSE(r.timed_out) << describe(r);
     EXPECT_TRUE(r.exited && r.status == 1) << describe(r);
     EXPECT_TRUE(is_write_report(r.err, "PRN"));
@@ -191,14 +212,14 @@ TEST(PrinterFails, ACommandThatExitsOrAPathThatCannotBeWrittenEndsTheRunWithTheP
 
 TEST(PrinterFails, ACommandThatLeavesAfterAHundredBytesHasThemIntact) {
   const good_run large = good(large_printed_table);
-  scratch_directory dir;
+  scratch_dir dir;
   const std::string got = dir.file("got");
-  const child_result r =
+  const run_result r =
       run(large_printed_table, standard_output::captured, {{"VAPTAB_PRINTER", "|head -c 100 >" + got}});
   ASSERT_FALSE(r.timed_out) << describe(r);
   EXPECT_TRUE(r.exited && r.status == 1) << describe(r);
   EXPECT_TRUE(is_write_report(r.err, "PRN"));
-  EXPECT_EQ(faults::read_file(got), large.printer.substr(0, 100));
+  EXPECT_EQ(file_bytes(got), large.printer.substr(0, 100));
   EXPECT_TRUE(screen_is_start_of(r.out, large.screen));
 }
 
