@@ -1,8 +1,6 @@
 // The command line: tables without the dialogue, CSV, encodings, bad options.
 #include <gtest/gtest.h>
 #include <iconv.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <bit>
 #include <clocale>
@@ -10,48 +8,48 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/batch.h"
 #include "driver/encoding.h"
 #include "driver/options.h"
 #include "driver/vaptab.h"
+#include "program.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 struct run_result {
   std::string out, err, printer;
-  int status = -1;
+  int status = -1;  // -1 when it did not exit in time
 };
 
-std::string slurp(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using environment = std::vector<std::pair<std::string, std::string>>;
 
-// Runs the program through the shell with the given arguments, input and
-// environment; every run is bounded in time.
-run_result run(const std::string& args, const std::string& input = "", const std::string& env = "LC_ALL=C") {
-  const fs::path dir = fs::temp_directory_path() / ("vaptab-options-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  { std::ofstream(dir / "in", std::ios::binary) << input; }
-  fs::remove(dir / "printer");
-  const std::string cmd = "cd " + dir.string() + " && env " + env + " VAPTAB_PRINTER=" + (dir / "printer").string() +
-                          " timeout 60 " + VAPTAB_PROGRAM + " " + args + " <in >out 2>err";
-  const int s = std::system(cmd.c_str());
+// Runs the program with the given arguments (words separated by blanks),
+// input and environment, and with a file of its own as its printer, whose
+// bytes are returned; every run is bounded in time. The input is a file, as
+// from a shell's redirection.
+run_result run(const std::string& args, const std::string& input = "", environment env = {{"LC_ALL", "C"}},
+               std::vector<std::string> unset = {}) {
+  const vaptab_test::scratch_dir dir;
+  vaptab_test::program_run p;
+  std::istringstream words(args);
+  for (std::string word; words >> word;) p.arguments.push_back(word);
+  p.input = input;
+  p.input_file = true;
+  p.environment = std::move(env);
+  p.environment.emplace_back("VAPTAB_PRINTER", dir.file("printer"));
+  p.unset_environment = std::move(unset);
+  p.timeout = std::chrono::seconds(60);
+  const vaptab_test::run_result got = vaptab_test::vaptab(p);
   run_result r;
-  r.status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
-  r.out = slurp(dir / "out");
-  r.err = slurp(dir / "err");
-  if (fs::exists(dir / "printer")) r.printer = slurp(dir / "printer");
+  r.status = got.exited ? got.status : -1;
+  r.out = got.out;
+  r.err = got.err;
+  r.printer = vaptab_test::file_bytes(dir.file("printer"));
   return r;
 }
 
@@ -72,14 +70,14 @@ std::vector<std::string> crlf_lines(const std::string& s) {
 
 TEST(TableFromOptions, IsThePrintersStreamOfTheSameAnswers) {
   // The UTF-8 locale must not change it: that stream is Shift-JIS.
-  const run_result dialogue = run("", "4\n100\n1\n\n", "LC_ALL=C.UTF-8");
+  const run_result dialogue = run("", "4\n100\n1\n\n", {{"LC_ALL", "C.UTF-8"}});
   ASSERT_EQ(dialogue.status, 0);
   ASSERT_FALSE(dialogue.printer.empty());
-  const run_result table = run("--step 10 --max 100", "", "LC_ALL=C.UTF-8");
+  const run_result table = run("--step 10 --max 100", "", {{"LC_ALL", "C.UTF-8"}});
   EXPECT_EQ(table.status, 0);
   EXPECT_EQ(table.out, dialogue.printer);
   EXPECT_EQ(table.err, "");
-  const run_result printed = run("--max 100 --printer --step 10", "", "LC_ALL=C.UTF-8");
+  const run_result printed = run("--max 100 --printer --step 10", "", {{"LC_ALL", "C.UTF-8"}});
   EXPECT_EQ(printed.status, 0);
   EXPECT_EQ(printed.out, "");
   EXPECT_EQ(printed.printer, dialogue.printer);
@@ -209,10 +207,10 @@ int columns(const std::string& utf8) {
 
 TEST(Encoding, FollowsTheLocaleOnTheConsole) {
   const std::string answers = "4\n20\n2\n";
-  const run_result utf8 = run("", answers, "LC_ALL=C.UTF-8");
-  const run_result c = run("", answers, "LC_ALL=C");
-  const run_result sjis = run("--encoding sjis", answers, "LC_ALL=C.UTF-8");
-  const run_result forced = run("--encoding utf-8", answers, "LC_ALL=C");
+  const run_result utf8 = run("", answers, {{"LC_ALL", "C.UTF-8"}});
+  const run_result c = run("", answers, {{"LC_ALL", "C"}});
+  const run_result sjis = run("--encoding sjis", answers, {{"LC_ALL", "C.UTF-8"}});
+  const run_result forced = run("--encoding utf-8", answers, {{"LC_ALL", "C"}});
   ASSERT_EQ(utf8.status, 0);
   EXPECT_EQ(sjis.out, c.out);
   EXPECT_EQ(forced.out, utf8.out);
@@ -223,7 +221,7 @@ TEST(Encoding, FollowsTheLocaleOnTheConsole) {
   EXPECT_EQ(vaptab::shift_jis_to_utf8(c.out), utf8.out);
   EXPECT_GE(columns(utf8.out), 0) << "not valid UTF-8";
   // LANG alone decides when nothing overrides it.
-  EXPECT_EQ(run("", answers, "-u LC_ALL -u LC_CTYPE LANG=C.UTF-8").out, utf8.out);
+  EXPECT_EQ(run("", answers, {{"LANG", "C.UTF-8"}}, {"LC_ALL", "LC_CTYPE"}).out, utf8.out);
 }
 
 TEST(Encoding, ColumnsLineUpInAUtf8TerminalAsInShiftJis) {
