@@ -16,25 +16,25 @@ namespace {
 using vaptab_test::hex;
 using vaptab_test::text;
 
-// The bytes of a one-record layout as assembled, carriage control included:
-// written after a prompt, a record goes to the device unchanged.
-std::string record_of(std::span<const vaptab::layout_element> layout) {
+// The device bytes of a layout on a channel in the given line state.
+std::string written(std::span<const vaptab::layout_element> layout, vaptab::line_state state) {
   vaptab_test::recording_device d;
   vaptab_test::throwing_sink sink;
   vaptab::channel c("PRN", &d, sink);
-  c.state.held_line = true;
+  c.state = state;
   vaptab::write_formatted(c, layout);
   return d.bytes();
 }
 
+// The bytes of a one-record layout as assembled, carriage control included:
+// written after a prompt, a record goes to the device unchanged.
+std::string record_of(std::span<const vaptab::layout_element> layout) {
+  return written(layout, {.open_line = false, .held_line = true});
+}
+
 // The device bytes of a layout on a channel whose line is open.
 std::string on_open_line(std::span<const vaptab::layout_element> layout) {
-  vaptab_test::recording_device d;
-  vaptab_test::throwing_sink sink;
-  vaptab::channel c("PRN", &d, sink);
-  c.state.open_line = true;
-  vaptab::write_formatted(c, layout);
-  return d.bytes();
+  return written(layout, {.open_line = true, .held_line = false});
 }
 
 TEST(Texts, TheConvertersAgreeOnEveryText) {

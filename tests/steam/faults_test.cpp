@@ -17,6 +17,7 @@ using steam_test::describe_all;
 using steam_test::faults;
 using steam_test::hex;
 using steam_test::row_temperature;
+using steam_test::saturation_MPa;
 
 constexpr fault_kind fp = fault_kind::floating_point;
 constexpr fault_kind math = fault_kind::math_function;
@@ -36,12 +37,6 @@ struct Expected {
       f.statement == e.statement)
     return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "faults reported:" << describe_all();
-}
-
-float saturation_MPa(float T) {
-  float pbar = 0, pmpa = 0, pkgm2 = 0;
-  steam::SATPRS(T, pbar, pmpa, pkgm2);
-  return pmpa;
 }
 
 class Faults : public steam_test::FaultRecorder {};

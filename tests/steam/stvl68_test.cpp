@@ -12,12 +12,8 @@ using model::L;
 using steam_test::faults;
 using steam_test::hex;
 using steam_test::same_bits;
+using steam_test::saturation_MPa;
 
-float saturation_MPa(float T) {
-  float pbar = 0, pmpa = 0, pkgm2 = 0;
-  steam::SATPRS(T, pbar, pmpa, pkgm2);
-  return pmpa;
-}
 float stvl68(float T, float P) {
   float V2 = 0;
   steam::STVL68(T, P, V2);

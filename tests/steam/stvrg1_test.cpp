@@ -17,14 +17,10 @@ using steam_test::faults;
 using steam_test::hex;
 using steam_test::row_temperature;
 using steam_test::same_bits;
+using steam_test::saturation_MPa;
 
 constexpr float a6 = 0.6537154300f;
 
-float saturation_MPa(float T) {
-  float pbar = 0, pmpa = 0, pkgm2 = 0;
-  steam::SATPRS(T, pbar, pmpa, pkgm2);
-  return pmpa;
-}
 float stvrg1(float T, float P) {
   float V1 = 0;
   steam::STVRG1(T, P, V1);

@@ -79,6 +79,13 @@ inline std::string describe_all() {
   return s.empty() ? std::string("\n  (no fault)") : s;
 }
 
+// The saturation pressure in MPa that the table hands the volume routines.
+inline float saturation_MPa(float T) {
+  float pbar = 0, pmpa = 0, pkgm2 = 0;
+  steam::SATPRS(T, pbar, pmpa, pkgm2);
+  return pmpa;
+}
+
 // Saturation state of a table row.
 struct row {
   float T, PBAR, PMPA, PKGM2, V1, V2;
