@@ -33,8 +33,8 @@
 #include <string>
 #include <string_view>
 
-#include "driver/platform.h"
-#include "driver/vaptab.h"
+#include "platform/platform.h"
+#include "dialogue/vaptab.h"
 
 namespace {
 

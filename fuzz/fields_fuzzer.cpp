@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/keyboard_field.h"
+#include "records/keyboard_field.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // reports and the dialogue inside the test process.
 #pragma once
 
-#include <driver/platform.h>
-#include <driver/records.h>
+#include "platform/platform.h"
+#include "records/records.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 // The record layer: carriage control, held and open lines, free-form and
 // formatted records, the close, and how records reach the device.
-#include <driver/records.h>
-#include <driver/texts.h>
+#include "records/records.h"
+#include "texts/texts.h"
 
 #include <gtest/gtest.h>
 

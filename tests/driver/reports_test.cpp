@@ -1,8 +1,8 @@
 // The ways the program ends: the stop, the device-write and arithmetic
 // reports, and the line ends that every open channel gets at the end.
-#include <driver/records.h>
-#include <driver/reports.h>
-#include <driver/vaptab.h>
+#include "records/records.h"
+#include "reports/reports.h"
+#include "dialogue/vaptab.h"
 #include <steam/fault.h>
 
 #include <gtest/gtest.h>

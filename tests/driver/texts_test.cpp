@@ -1,7 +1,7 @@
 // The program's texts, byte for byte: the bytes the compiler stored for them
 // against those of the C library's converter, and a few pinned by hex.
-#include <driver/records.h>
-#include <driver/texts.h>
+#include "records/records.h"
+#include "texts/texts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Fixed real fields: literal values in, the exact field bytes out.
-#include <driver/fixed_field.h>
+#include "records/fixed_field.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Keyboard fields: typed lines in, the value or the kind of input error out.
-#include <driver/keyboard_field.h>
+#include "records/keyboard_field.h"
 
 #include <gtest/gtest.h>
 

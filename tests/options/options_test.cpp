@@ -13,10 +13,11 @@
 #include <utility>
 #include <vector>
 
-#include "driver/batch.h"
-#include "driver/encoding.h"
-#include "driver/options.h"
-#include "driver/vaptab.h"
+#include "cli/batch.h"
+#include "platform/encoding.h"
+#include "cli/options.h"
+#include "table/csv.h"
+#include "table/table.h"
 #include "program.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "driver/vaptab.h"
+#include "table/table.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 // single that takes this path), at less than half its cost. Values below
 // about 1e-16 and subnormals, whose scaled product does not fit, take
 // std::to_chars itself.
-#include "fixed_field.h"
+#include "records/fixed_field.h"
 
 #include <array>
 #include <bit>

@@ -1,4 +1,4 @@
-#include "driver/encoding.h"
+#include "platform/encoding.h"
 
 #include <iconv.h>
 #include <langinfo.h>

@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/keyboard_field.h"
-#include "driver/platform.h"
-#include "driver/records.h"
+#include "records/keyboard_field.h"
+#include "platform/platform.h"
+#include "records/records.h"
 
 namespace vaptab {
 

@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "driver/options.h"
-#include "driver/platform.h"
+#include "cli/options.h"
+#include "platform/platform.h"
 
 namespace vaptab {
 

@@ -1,11 +1,11 @@
-#include "driver/reports.h"
+#include "reports/reports.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "driver/texts.h"
+#include "texts/texts.h"
 
 namespace vaptab {
 namespace {

@@ -1,11 +1,11 @@
 // vaptab: the table of saturated water and steam.
 #include <string_view>
 
-#include "driver/batch.h"
-#include "driver/encoding.h"
-#include "driver/options.h"
-#include "driver/platform.h"
-#include "driver/vaptab.h"
+#include "cli/batch.h"
+#include "platform/encoding.h"
+#include "cli/options.h"
+#include "platform/platform.h"
+#include "dialogue/vaptab.h"
 
 int main(int argc, char** argv) {
   using namespace vaptab;

@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-#include "driver/records.h"
+#include "records/records.h"
 
 namespace vaptab::texts {
 

@@ -1,6 +1,6 @@
-#include "driver/pause.h"
+#include "dialogue/pause.h"
 
-#include "driver/texts.h"
+#include "texts/texts.h"
 
 namespace vaptab {
 

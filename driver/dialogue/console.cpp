@@ -1,4 +1,4 @@
-#include "driver/console.h"
+#include "dialogue/console.h"
 
 namespace vaptab {
 

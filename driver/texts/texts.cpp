@@ -2,7 +2,7 @@
 // Shift-JIS (code page 932) bytes, the program's character set. Widths below
 // are counted in those bytes: a kanji, kana or full-width sign takes two, the
 // half-width ｢ ｣ ･ one.
-#include "driver/texts.h"
+#include "texts/texts.h"
 
 #include <array>
 

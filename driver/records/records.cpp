@@ -1,8 +1,8 @@
-#include "driver/records.h"
+#include "records/records.h"
 
 #include <algorithm>
 
-#include "driver/fixed_field.h"
+#include "records/fixed_field.h"
 
 namespace vaptab {
 namespace {

@@ -23,7 +23,7 @@
 // conversion made them, so a decimal just above a single's halfway point can
 // still come out on the lower side. Beyond the single range is an error;
 // below the smallest denormal the value goes to zero without one.
-#include "keyboard_field.h"
+#include "records/keyboard_field.h"
 
 #include <charconv>
 #include <cmath>

@@ -6,8 +6,8 @@
 
 #include <string_view>
 
-#include "driver/platform.h"
-#include "driver/records.h"
+#include "platform/platform.h"
+#include "records/records.h"
 
 namespace vaptab {
 

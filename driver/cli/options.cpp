@@ -1,12 +1,12 @@
-#include "driver/options.h"
+#include "cli/options.h"
 
 #include <getopt.h>
 
 #include <array>
 #include <vector>
 
-#include "driver/keyboard_field.h"
-#include "driver/vaptab.h"
+#include "records/keyboard_field.h"
+#include "table/table.h"
 
 namespace vaptab {
 

@@ -1,8 +1,8 @@
 // The pause before printing: the user sets the paper, or runs a command.
 #pragma once
 
-#include "driver/console.h"
-#include "driver/platform.h"
+#include "dialogue/console.h"
+#include "platform/platform.h"
 
 namespace vaptab {
 

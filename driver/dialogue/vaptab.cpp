@@ -1,4 +1,5 @@
-// VAPTAB: the dialogue, the row count and the table loop.
+// VAPTAB: the dialogue, from the screen clear to the stop. The table itself
+// (statements 15 and 20 to 29) is table/table.cpp.
 //
 // Statement numbers, as the run-time error reports show them after "VAPTAB":
 //    1 screen clear            10 print question          20 row temperature TEMP
@@ -12,97 +13,27 @@
 //                                                         28 closing new page
 //                                                         29 channel closed
 //                                                         30 stop
-#include "driver/vaptab.h"
+#include "dialogue/vaptab.h"
 
 #include <steam/steam.h>
 
-#include <array>
 #include <cstdint>
-#include <limits>
 #include <memory>
 
-#include "driver/console.h"
-#include "driver/pause.h"
-#include "driver/records.h"
-#include "driver/reports.h"
-#include "driver/texts.h"
-#include "steam/arith.h"
+#include "dialogue/console.h"
+#include "dialogue/pause.h"
+#include "records/records.h"
+#include "reports/reports.h"
+#include "table/table.h"
+#include "texts/texts.h"
 
 namespace vaptab {
 namespace {
 
-using steam::real10;
-using steam::real4;
-
 constexpr const char* module = "VAPTAB";
 void at(int statement) noexcept { steam::record_position(module, statement); }
 
-constexpr real4 one{1.0f};
-
 }  // namespace
-
-row_values table_row_values(std::int32_t IROW, float PITCH) {
-  row_values r;
-  float PBAR = 0.0f;
-  at(20);
-  r.TEMP = steam::store_single(steam::widen_integer(IROW) * real4{PITCH}).value;
-  at(21);
-  steam::SATPRS(r.TEMP, PBAR, r.PMPA, r.PKGM2);
-  at(22);
-  steam::STVRG1(r.TEMP, r.PMPA, r.V1);
-  at(23);
-  steam::STVL68(r.TEMP, r.PMPA, r.V2);
-  at(24);
-  r.RHOV = steam::store_single(one / real4{r.V2}).value;
-  return r;
-}
-
-float pitch_of_choice(int kpitch) noexcept {
-  constexpr std::array<float, 4> steps{0.01f, 0.1f, 1.0f, 10.0f};
-  return steps[static_cast<std::size_t>(kpitch - 1)];
-}
-
-// (TMAX - PITCH)/PITCH + 1 in extended precision, truncated: the single 0.1
-// lies above one tenth, so 100 with that pitch gives 999 rows, not 1000.
-// A count beyond the 32-bit range is held at its largest value: the table
-// then runs until the formulation overflows, as any very high maximum does.
-int row_count(float tmax, float pitch) {
-  const real4 t{tmax};
-  const real4 p{pitch};
-  const std::int64_t n = steam::truncate_integer((t - p) / p + one);
-  if (n > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-  if (n < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
-  return static_cast<int>(n);
-}
-
-void write_table(channel& out, float PITCH, std::int32_t NROWS) {
-  at(15);
-  write_formatted(out, texts::banner);
-  write_formatted(out, texts::column_header);
-
-  std::int32_t NGROUP = 0;
-  std::int32_t NPAGE = 0;
-  for (std::int32_t IROW = 1; IROW <= NROWS; ++IROW) {
-    const row_values r = table_row_values(IROW, PITCH);
-    at(25);
-    const std::array<float, 6> row{r.TEMP, r.PMPA, r.PKGM2, r.V1, r.V2, r.RHOV};
-    write_formatted(out, texts::table_row, row);
-    at(26);
-    if (++NGROUP == 5) {
-      out.write_free_form({});
-      NGROUP = 0;
-    }
-    at(27);
-    if (++NPAGE % 45 == 0) {
-      write_formatted(out, texts::new_page);
-      write_formatted(out, texts::column_header);
-      NPAGE = 0;
-    }
-  }
-
-  at(28);
-  write_formatted(out, texts::new_page);
-}
 
 void VAPTAB(platform& p) {
   program_end end(p);
@@ -183,8 +114,7 @@ void VAPTAB(platform& p) {
   channel* out = &screen;
   if (KPRINT == 1) {
     at(12);
-    printer = p.open_printer();
-    prn.connect(printer.get());
+    printer = open_printer(p, prn);
     out = &prn;
     at(13);
     screen.write_free_form({texts::paper_message});
@@ -195,11 +125,7 @@ void VAPTAB(platform& p) {
   }
 
   write_table(*out, PITCH, NROWS);
-  at(29);
-  out->close();
-  if (printer != nullptr) {
-    if (const int e = printer->close(); e != 0) end.device_write_failed(prn.name(), e);
-  }
+  close_table_channel(*out, printer.get(), end);
   at(30);
   end.stop();
 }

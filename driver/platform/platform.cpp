@@ -1,6 +1,6 @@
 // POSIX platform: standard streams, the printer destinations and the pause's
 // command interpreter.
-#include "driver/platform.h"
+#include "platform/platform.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,0 +1,43 @@
+#include "cli/batch.h"
+
+#include <memory>
+#include <string>
+
+#include "records/records.h"
+#include "reports/reports.h"
+#include "table/csv.h"
+#include "table/table.h"
+
+namespace vaptab {
+
+void write_table_from_options(platform& p, const options& o) {
+  program_end end(p);
+  channel con("CON", &p.screen(), end, true);
+  channel prn("PRN", nullptr, end);
+  end.watch(&con, &prn);
+  end.report_arithmetic_faults();
+  const std::int32_t NROWS = row_count(o.tmax, o.pitch);
+
+  if (o.csv) {
+    con.write_raw(csv_header);
+    // A row is written only once all its values are computed: a fault never
+    // leaves half a row behind.
+    for (std::int32_t IROW = 1; IROW <= NROWS; ++IROW) {
+      const row_values r = table_row_values(IROW, o.pitch);
+      con.write_raw(csv_row(r.TEMP, r.PMPA, r.PKGM2, r.V1, r.V2, r.RHOV));
+    }
+    end.finish();
+  }
+
+  std::unique_ptr<output_device> printer;
+  channel* out = &con;
+  if (o.printer) {
+    printer = open_printer(p, prn);
+    out = &prn;
+  }
+  write_table(*out, o.pitch, NROWS);
+  close_table_channel(*out, printer.get(), end);
+  end.finish();
+}
+
+}  // namespace vaptab

@@ -1,0 +1,16 @@
+// The table's rows as CSV (RFC 4180, CR LF line ends).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vaptab {
+
+// The header line, naming every column and its unit.
+extern const std::string_view csv_header;
+
+// One CSV data row, CR LF ended: nine significant digits read back as the
+// same single value.
+std::string csv_row(float TEMP, float PMPA, float PKGM2, float V1, float V2, float RHOV);
+
+}  // namespace vaptab

@@ -1,0 +1,102 @@
+#include "table/table.h"
+
+#include <steam/steam.h>
+
+#include <array>
+#include <cstdint>
+#include <limits>
+
+#include "arith.h"
+#include "texts/texts.h"
+
+namespace vaptab {
+namespace {
+
+using steam::real10;
+using steam::real4;
+
+constexpr const char* module = "VAPTAB";
+void at(int statement) noexcept { steam::record_position(module, statement); }
+
+constexpr real4 one{1.0f};
+
+}  // namespace
+
+row_values table_row_values(std::int32_t IROW, float PITCH) {
+  row_values r;
+  float PBAR = 0.0f;
+  at(20);
+  r.TEMP = steam::store_single(steam::widen_integer(IROW) * real4{PITCH}).value;
+  at(21);
+  steam::SATPRS(r.TEMP, PBAR, r.PMPA, r.PKGM2);
+  at(22);
+  steam::STVRG1(r.TEMP, r.PMPA, r.V1);
+  at(23);
+  steam::STVL68(r.TEMP, r.PMPA, r.V2);
+  at(24);
+  r.RHOV = steam::store_single(one / real4{r.V2}).value;
+  return r;
+}
+
+float pitch_of_choice(int kpitch) noexcept {
+  constexpr std::array<float, 4> steps{0.01f, 0.1f, 1.0f, 10.0f};
+  return steps[static_cast<std::size_t>(kpitch - 1)];
+}
+
+// (TMAX - PITCH)/PITCH + 1 in extended precision, truncated: the single 0.1
+// lies above one tenth, so 100 with that pitch gives 999 rows, not 1000.
+// A count beyond the 32-bit range is held at its largest value: the table
+// then runs until the formulation overflows, as any very high maximum does.
+int row_count(float tmax, float pitch) {
+  const real4 t{tmax};
+  const real4 p{pitch};
+  const std::int64_t n = steam::truncate_integer((t - p) / p + one);
+  if (n > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+  if (n < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<int>(n);
+}
+
+void write_table(channel& out, float PITCH, std::int32_t NROWS) {
+  at(15);
+  write_formatted(out, texts::banner);
+  write_formatted(out, texts::column_header);
+
+  std::int32_t NGROUP = 0;
+  std::int32_t NPAGE = 0;
+  for (std::int32_t IROW = 1; IROW <= NROWS; ++IROW) {
+    const row_values r = table_row_values(IROW, PITCH);
+    at(25);
+    const std::array<float, 6> row{r.TEMP, r.PMPA, r.PKGM2, r.V1, r.V2, r.RHOV};
+    write_formatted(out, texts::table_row, row);
+    at(26);
+    if (++NGROUP == 5) {
+      out.write_free_form({});
+      NGROUP = 0;
+    }
+    at(27);
+    if (++NPAGE % 45 == 0) {
+      write_formatted(out, texts::new_page);
+      write_formatted(out, texts::column_header);
+      NPAGE = 0;
+    }
+  }
+
+  at(28);
+  write_formatted(out, texts::new_page);
+}
+
+std::unique_ptr<output_device> open_printer(platform& p, channel& prn) {
+  std::unique_ptr<output_device> device = p.open_printer();
+  prn.connect(device.get());
+  return device;
+}
+
+void close_table_channel(channel& out, output_device* printer, program_end& end) {
+  at(29);
+  out.close();
+  if (printer != nullptr) {
+    if (const int e = printer->close(); e != 0) end.device_write_failed(out.name(), e);
+  }
+}
+
+}  // namespace vaptab

@@ -1,0 +1,48 @@
+// The table: its row count, its rows and how they go to a channel, and the
+// printer channel that a table may be written to. Shared by the dialogue and
+// the command line.
+//
+// Its statements are numbered as part of VAPTAB, and run-time error reports
+// show them after "VAPTAB":
+//   15 banner and header      24 density RHOV         28 closing new page
+//   20 row temperature TEMP   25 row written          29 channel closed
+//   21 CALL SATPRS            26 group of five
+//   22 CALL STVRG1            27 page of 45
+//   23 CALL STVL68
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/platform.h"
+#include "records/records.h"
+#include "reports/reports.h"
+
+namespace vaptab {
+
+// The pitch table: the single values nearest to the decimal steps.
+float pitch_of_choice(int kpitch) noexcept;
+
+// The number of table rows for a maximum temperature and a pitch.
+int row_count(float tmax, float pitch);
+
+// One row's printed values, computed as the table loop computes them.
+struct row_values {
+  float TEMP, PMPA, PKGM2, V1, V2, RHOV;
+};
+row_values table_row_values(std::int32_t IROW, float PITCH);
+
+// The table as it goes to its channel: banner, header, rows grouped by five
+// and paged by 45, and the closing new page.
+void write_table(channel& out, float PITCH, std::int32_t NROWS);
+
+// Opens the printer device and connects the channel to it; the device lives
+// as long as the returned pointer.
+std::unique_ptr<output_device> open_printer(platform& p, channel& prn);
+
+// Closes the table's channel: its open line ends and, for the printer, the
+// device itself closes; a failure that shows only then (a command that did
+// not take everything) gets the printer's write-failure report.
+void close_table_channel(channel& out, output_device* printer, program_end& end);
+
+}  // namespace vaptab
