@@ -48,14 +48,8 @@ class platform {
   [[noreturn]] virtual void terminate(int status) = 0;
 };
 
-// The operating system's own streams, printer and command interpreter.
-// The printer is named by VAPTAB_PRINTER: a path, or "|command" for a command
-// reading the bytes on its standard input; unset, the bytes go to `lp`.
+// The operating system's own streams, printer and command interpreter (see
+// printers.h for where the printer's bytes go).
 platform& system_platform();
-
-// The printer destinations, exposed for tests.
-std::unique_ptr<output_device> open_file_printer(std::string path);
-std::unique_ptr<output_device> open_command_printer(std::string shell_command);
-std::unique_ptr<output_device> open_spooler_printer();
 
 }  // namespace vaptab

@@ -1,0 +1,23 @@
+// Where the printer's bytes go.
+//
+// The printer is named by VAPTAB_PRINTER: a path, or "|command" for a command
+// reading the bytes on its standard input; unset, the bytes go to the
+// spooler (`lp`, which honours PRINTER and LPDEST).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace vaptab {
+
+// The destination VAPTAB_PRINTER names.
+std::unique_ptr<output_device> open_system_printer();
+
+// The destinations one by one.
+std::unique_ptr<output_device> open_file_printer(std::string path);
+std::unique_ptr<output_device> open_command_printer(std::string shell_command);
+std::unique_ptr<output_device> open_spooler_printer();
+
+}  // namespace vaptab
