@@ -2,22 +2,54 @@
 
 #include <iconv.h>
 #include <langinfo.h>
+#include <locale.h>
 
+#include <cctype>
 #include <cerrno>
-#include <clocale>
 #include <cstdlib>
-#include <cstring>
+#include <memory>
+#include <string_view>
+#include <type_traits>
 
 namespace vaptab {
 
+namespace {
+
+// "UTF-8" or "utf8" in any case, anywhere in the name (en_US.UTF-8, C.utf8).
+bool says_utf8(std::string_view name) {
+  std::string lower(name);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
+}
+
+// The name that chooses the character classes, in the order in which it
+// overrides: LC_ALL, LC_CTYPE, LANG; an empty one counts as not set.
+std::string_view character_locale_name() {
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') return value;
+  }
+  return {};
+}
+
+}  // namespace
+
 text_encoding locale_encoding() {
-  // Only the character set is wanted: numbers are converted without a locale.
-  const char* previous = std::setlocale(LC_CTYPE, nullptr);
-  const std::string saved = previous != nullptr ? previous : "C";
-  std::setlocale(LC_CTYPE, "");
-  const char* codeset = ::nl_langinfo(CODESET);
-  const bool utf8 = codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
-  std::setlocale(LC_CTYPE, saved.c_str());
+  // Only the character set is wanted, so the locale is loaded on its own and
+  // the program's global locale is left as it is (numbers are converted
+  // without one).
+  const std::unique_ptr<std::remove_pointer_t<locale_t>, decltype(&::freelocale)> loaded(
+      ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr)), &::freelocale);
+  bool utf8;
+  if (loaded != nullptr) {
+    const char* codeset = ::nl_langinfo_l(CODESET, loaded.get());
+    utf8 = codeset != nullptr && says_utf8(codeset);
+  } else {
+    // A locale that cannot be loaded (not installed, as is common in
+    // containers, or no memory left for it) still says by its name what the
+    // terminal shows.
+    utf8 = says_utf8(character_locale_name());
+  }
   return utf8 ? text_encoding::utf8 : text_encoding::shift_jis;
 }
 
@@ -76,6 +108,7 @@ class utf8_recoder final : public output_device {
     return sink_->write(buffer_);
   }
   int close() override { return sink_->close(); }
+  std::string describe_failure(int error) const override { return sink_->describe_failure(error); }
 
  private:
   std::unique_ptr<output_device> owned_;

@@ -15,7 +15,8 @@
 
 namespace vaptab {
 
-// UTF-8 when the locale's character set (LC_ALL, LC_CTYPE, LANG) is UTF-8.
+// UTF-8 when the locale's character set (LC_ALL, LC_CTYPE, LANG) is UTF-8;
+// when that locale cannot be loaded, when its name says UTF-8.
 text_encoding locale_encoding();
 
 // A device that receives Shift-JIS bytes and writes them in UTF-8.

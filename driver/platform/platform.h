@@ -17,6 +17,14 @@ class output_device {
   virtual ~output_device() = default;
   virtual int write(std::string_view bytes) = 0;
   virtual int close() { return 0; }
+  // What failed, in the user's words, for the line that follows a report of
+  // a failed write or close that returned `error` (for example "printer:
+  // /no/dir/t.prn: No such file or directory"); empty when there is nothing
+  // to add.
+  virtual std::string describe_failure(int error) const {
+    (void)error;
+    return {};
+  }
 };
 
 // A byte source: read() returns the count read, 0 at end of input, or -1 with

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -37,6 +38,7 @@ class file_printer final : public output_device {
     fd_ = -1;
     return ::close(fd) == 0 ? 0 : errno;
   }
+  std::string describe_failure(int error) const override { return "printer: " + path_ + ": " + std::strerror(error); }
 
  private:
   std::string path_;
@@ -52,14 +54,18 @@ class file_printer final : public output_device {
 // and a full pipe with a dead command is found while waiting to write.
 class command_printer final : public output_device {
  public:
-  command_printer(std::vector<std::string> argv, bool search_path)
-      : argv_(std::move(argv)), search_path_(search_path) {}
+  // `name` is the command as the user knows it, for the words of a failure.
+  command_printer(std::vector<std::string> argv, bool search_path, std::string name)
+      : argv_(std::move(argv)), search_path_(search_path), name_(std::move(name)) {}
   ~command_printer() override { close(); }
 
   int write(std::string_view bytes) override {
     if (failed_ != 0) return failed_;
     if (pid_ < 0) {
-      if (const int e = start(); e != 0) return failed_ = e;
+      if (const int e = start(); e != 0) {
+        cause_ = "cannot run " + name_ + ": " + std::strerror(e);
+        return failed_ = e;
+      }
     }
     while (!bytes.empty()) {
       const ssize_t n = ::write(write_fd_, bytes.data(), bytes.size());
@@ -70,10 +76,15 @@ class command_printer final : public output_device {
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && errno == EAGAIN) {
         pollfd p{write_fd_, POLLOUT, 0};
-        if (::poll(&p, 1, 100) == 0 && reap(false)) return failed_ = EPIPE;  // nobody left to read
+        if (::poll(&p, 1, 100) == 0 && reap(false)) {  // nobody left to read
+          cause_ = name_ + " ended before taking the whole table";
+          return failed_ = EPIPE;
+        }
         continue;
       }
-      return failed_ = (n < 0 ? errno : EIO);
+      failed_ = n < 0 ? errno : EIO;
+      cause_ = name_ + ": " + std::strerror(failed_);
+      return failed_;
     }
     return 0;
   }
@@ -87,9 +98,20 @@ class command_printer final : public output_device {
     ::close(read_fd_);
     pid_ = -1;
     if (failed_ != 0) return failed_;
-    const bool ok = WIFEXITED(status_) && WEXITSTATUS(status_) == 0;
-    return (unread > 0 || !ok) ? EIO : 0;
+    if (WIFEXITED(status_) && WEXITSTATUS(status_) != 0) {
+      cause_ = name_ + " ended with exit status " + std::to_string(WEXITSTATUS(status_));
+    } else if (WIFSIGNALED(status_)) {
+      cause_ = name_ + " was ended by signal " + std::to_string(WTERMSIG(status_)) + " (" +
+               ::strsignal(WTERMSIG(status_)) + ")";
+    } else if (unread > 0) {
+      cause_ = name_ + " ended before taking the whole table";
+    } else {
+      return 0;
+    }
+    return failed_ = EIO;
   }
+
+  std::string describe_failure(int) const override { return cause_.empty() ? std::string() : "printer: " + cause_; }
 
  private:
   int start() {
@@ -116,6 +138,8 @@ class command_printer final : public output_device {
 
   std::vector<std::string> argv_;
   bool search_path_;
+  std::string name_;
+  std::string cause_;  // what the last failure was, in the user's words
   pid_t pid_ = -1;
   int read_fd_ = -1;
   int write_fd_ = -1;
@@ -130,15 +154,20 @@ std::unique_ptr<output_device> open_file_printer(std::string path) {
   return std::make_unique<file_printer>(std::move(path));
 }
 std::unique_ptr<output_device> open_command_printer(std::string shell_command) {
-  return std::make_unique<command_printer>(std::vector<std::string>{"/bin/sh", "-c", std::move(shell_command)}, false);
+  std::string name = "the printer command '" + shell_command + "'";
+  return std::make_unique<command_printer>(std::vector<std::string>{"/bin/sh", "-c", std::move(shell_command)}, false,
+                                           std::move(name));
 }
+// Quietly (-s): the spooler's "request id is ..." would land in the middle
+// of the dialogue's screen, or in the table's own stream.
 std::unique_ptr<output_device> open_spooler_printer() {
-  return std::make_unique<command_printer>(std::vector<std::string>{"lp"}, true);
+  return std::make_unique<command_printer>(std::vector<std::string>{"lp", "-s"}, true, "lp");
 }
 
 std::unique_ptr<output_device> open_system_printer() {
+  // Set but empty is taken as not set: `VAPTAB_PRINTER= vaptab` reaches the spooler.
   const char* setting = std::getenv("VAPTAB_PRINTER");
-  if (setting == nullptr) return open_spooler_printer();
+  if (setting == nullptr || *setting == '\0') return open_spooler_printer();
   const std::string_view s(setting);
   if (!s.empty() && s.front() == '|') return open_command_printer(std::string(s.substr(1)));
   return open_file_printer(std::string(s));

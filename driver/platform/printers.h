@@ -1,8 +1,8 @@
 // Where the printer's bytes go.
 //
 // The printer is named by VAPTAB_PRINTER: a path, or "|command" for a command
-// reading the bytes on its standard input; unset, the bytes go to the
-// spooler (`lp`, which honours PRINTER and LPDEST).
+// reading the bytes on its standard input; unset or empty, the bytes go to
+// the spooler (`lp -s`, which honours PRINTER and LPDEST).
 #pragma once
 
 #include <memory>

@@ -7,6 +7,9 @@ sigset_t signals_ignored_by_program() {
   ::sigemptyset(&set);
   // A reader that has gone: the write fails with EPIPE.
   ::sigaddset(&set, SIGPIPE);
+  // A file-size limit reached: the write fails with EFBIG instead of the
+  // program dying in the middle of a row.
+  ::sigaddset(&set, SIGXFSZ);
   return set;
 }
 

@@ -1,24 +1,37 @@
 // The system platform: the standard streams, with the printer and the pause's
 // command handed to their own parts.
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "platform/command_runner.h"
 #include "platform/descriptors.h"
 #include "platform/platform.h"
 #include "platform/printers.h"
+#include "platform/standard_streams.h"
 
 namespace vaptab {
 namespace {
 
 class fd_output final : public output_device {
  public:
-  explicit fd_output(int fd) : fd_(fd) {}
+  // `name` says what the stream is to the user; empty for one whose failure
+  // has nowhere left to be told.
+  fd_output(int fd, const char* name) : fd_(fd), name_(name) {}
   int write(std::string_view bytes) override { return write_all(fd_, bytes); }
+  std::string describe_failure(int error) const override {
+    if (*name_ == '\0') return {};
+    return std::string(name_) + ": " + std::strerror(error);
+  }
 
  private:
   int fd_;
+  const char* name_;
 };
 
 class fd_input final : public input_device {
@@ -47,12 +60,24 @@ class system_platform_impl final : public platform {
   [[noreturn]] void terminate(int status) override { std::_Exit(status); }
 
  private:
-  fd_output screen_{STDOUT_FILENO};
-  fd_output error_{STDERR_FILENO};
+  fd_output screen_{STDOUT_FILENO, "standard output"};
+  fd_output error_{STDERR_FILENO, ""};
   fd_input keyboard_{STDIN_FILENO};
 };
 
 }  // namespace
+
+void open_missing_standard_streams() {
+  for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    // The lowest free number: this one, since those below it are open now.
+    const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) {
+      ::dup2(opened, fd);
+      ::close(opened);
+    }
+  }
+}
 
 platform& system_platform() {
   static system_platform_impl instance;

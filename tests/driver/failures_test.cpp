@@ -59,10 +59,11 @@ TEST(EndOfInput, ALastLineWithoutItsLineEndIsStillAnAnswer) {
   EXPECT_TRUE(got.out.ends_with("\r\n\f\b \r\r\n" + std::string(stop_text))) << escaped(got.out.substr(got.out.size() - 40));
 }
 
-// The device-write report, after the position of the statement that wrote.
+// The device-write report, after the position of the statement that wrote,
+// and the line that says what failed.
 std::regex write_report(const char* code, const char* channel) {
   return std::regex(std::string("\r\nVAPTAB\\([0-9]+\\) : run-time error ") + code + ": WRITE\\(" + channel +
-                    "\\)\r\n\r\n");
+                    "\\)\r\n\r\nvaptab: (printer|standard output): [^\r\n]+\n");
 }
 
 TEST(WriteFailure, AScreenThatCannotBeWrittenEndsTheProgramWithF6422OnCon) {
@@ -70,10 +71,10 @@ TEST(WriteFailure, AScreenThatCannotBeWrittenEndsTheProgramWithF6422OnCon) {
     const char* name;
     program_run run;
   };
-  row table[] = {{"no space left (/dev/full)", {}}, {"a pipe nobody reads", {}}, {"no standard output", {}}};
+  // A pipe whose reader has gone, and a closed standard output, end otherwise
+  // (unix_test.cpp).
+  row table[] = {{"no space left (/dev/full)", {}}};
   table[0].run.output_path = "/dev/full";
-  table[1].run.output_unread = true;
-  table[2].run.output_closed = true;
   for (row& r : table) {
     SCOPED_TRACE(r.name);
     r.run.input = "4\n10\n2\n";

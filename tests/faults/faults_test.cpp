@@ -50,7 +50,8 @@ const std::string large_printed_table = "1\n100\n1\n\n";
 
 // The device-write report, with the position of the write that failed.
 ::testing::AssertionResult is_write_report(const std::string& err, const std::string& channel) {
-  const std::regex report("\r\nVAPTAB\\([0-9]+\\) : run-time error F6422: WRITE\\(" + channel + "\\)\r\n\r\n");
+  const std::regex report("\r\nVAPTAB\\([0-9]+\\) : run-time error F6422: WRITE\\(" + channel +
+                          "\\)\r\n\r\nvaptab: [^\r\n]+\n");
   if (std::regex_match(err, report)) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "not the F6422 report for " << channel << ": \"" << err << "\"";
 }
@@ -163,24 +164,26 @@ TEST(InputNoise, TenMegabytesOfRandomBytesEndTheRunWithoutACrashOrAHang) {
   EXPECT_NE(std::find(std::begin(statuses), std::end(statuses), r.status), std::end(statuses)) << describe(r);
 }
 
-TEST(ScreenFails, AFullOrClosedStandardOutputEndsTheRunWithTheConsoleReport) {
-  for (const standard_output o : {standard_output::device_full, standard_output::closed}) {
-    SCOPED_TRACE(o == standard_output::device_full ? "/dev/full" : "closed");
-    const run_result r = run(small_screen_table, o);
-    ASSERT_FALSE(r.timed_out) << describe(r);
-    EXPECT_TRUE(r.exited && r.status == 1) << describe(r);
-    EXPECT_TRUE(is_write_report(r.err, "CON"));
-  }
+// A closed standard output is /dev/null to the program: the run succeeds.
+TEST(ScreenFails, AFullStandardOutputEndsTheRunWithTheConsoleReportAndAClosedOneIsDevNull) {
+  const run_result full = run(small_screen_table, standard_output::device_full);
+  ASSERT_FALSE(full.timed_out) << describe(full);
+  EXPECT_TRUE(full.exited && full.status == 1) << describe(full);
+  EXPECT_TRUE(is_write_report(full.err, "CON"));
+  const run_result closed = run(small_screen_table, standard_output::closed);
+  ASSERT_FALSE(closed.timed_out) << describe(closed);
+  EXPECT_TRUE(closed.exited && closed.status == 0 && closed.err.empty()) << describe(closed);
 }
 
+// A reader that has gone ends the run as it ends a filter: quietly, 141.
 TEST(ScreenFails, AReaderThatLeavesAfterAHundredBytesHasThemIntact) {
   const std::string screen = good(large_screen_table).screen;
   program_run s = answering(large_screen_table);
   s.output_reader_takes = 100;
   const run_result r = vaptab(s);
   ASSERT_FALSE(r.timed_out) << describe(r);
-  EXPECT_TRUE(r.exited && r.status == 1) << describe(r);
-  EXPECT_TRUE(is_write_report(r.err, "CON"));
+  EXPECT_TRUE(r.exited && r.status == 141) << describe(r);
+  EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out, screen.substr(0, 100));
 }
 

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -181,19 +182,31 @@ run_result run_program(const std::string& program, const program_run& run) {
       exec_child(argv.data(), envp.data(), exec_status[1]);
     }
   } else {
-    if (input_file < 0 && ::pipe2(in, O_CLOEXEC) != 0) return fail("pipe");
+    if (input_file < 0 && !run.input_closed && ::pipe2(in, O_CLOEXEC) != 0) return fail("pipe");
     if (output_file < 0 && !run.output_closed && ::pipe2(out, O_CLOEXEC) != 0) return fail("pipe");
     pid = ::fork();
     if (pid < 0) return fail("fork");
     if (pid == 0) {
       ::setpgid(0, 0);  // so that a timeout ends whatever the program started too
-      ::dup2(input_file >= 0 ? input_file : in[0], STDIN_FILENO);
+      if (run.input_closed) {
+        ::close(STDIN_FILENO);
+      } else {
+        ::dup2(input_file >= 0 ? input_file : in[0], STDIN_FILENO);
+      }
       if (run.output_closed) {
         ::close(STDOUT_FILENO);
       } else {
         ::dup2(output_file >= 0 ? output_file : out[1], STDOUT_FILENO);
       }
-      ::dup2(err[1], STDERR_FILENO);
+      if (run.error_closed) {
+        ::close(STDERR_FILENO);
+      } else {
+        ::dup2(err[1], STDERR_FILENO);
+      }
+      if (run.file_size_limit >= 0) {
+        const rlimit limit{static_cast<rlim_t>(run.file_size_limit), static_cast<rlim_t>(run.file_size_limit)};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+      }
       exec_child(argv.data(), envp.data(), exec_status[1]);
     }
     ::setpgid(pid, pid);
@@ -229,7 +242,7 @@ run_result run_program(const std::string& program, const program_run& run) {
   if (input_fd >= 0) set_nonblocking(input_fd);
   if (output_fd >= 0) set_nonblocking(output_fd);
   set_nonblocking(error_fd);
-  std::string_view pending = run.input_file ? std::string_view() : std::string_view(run.input);
+  std::string_view pending = run.input_file || run.input_closed ? std::string_view() : std::string_view(run.input);
   if (!run.terminal && pending.empty()) close_fd(in[1]);
   bool input_open = !pending.empty();
   bool output_open = output_fd >= 0;
