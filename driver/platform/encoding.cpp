@@ -62,35 +62,49 @@ bool all_ascii(std::string_view bytes) {
   return true;
 }
 
-void append_utf8(std::string_view bytes, std::string& out) {
-  static iconv_t cd = ::iconv_open("UTF-8", "CP932");
-  if (cd == reinterpret_cast<iconv_t>(-1)) {  // no converter on this system: the bytes as they are
-    out.append(bytes);
-    return;
+// The C library's converter from code page 932 to UTF-8, closed with its owner.
+class shift_jis_converter {
+ public:
+  shift_jis_converter() : cd_(::iconv_open("UTF-8", "CP932")) {}
+  ~shift_jis_converter() {
+    if (available()) ::iconv_close(cd_);
   }
-  ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  char* in = const_cast<char*>(bytes.data());
-  std::size_t in_left = bytes.size();
-  char chunk[512];
-  while (in_left > 0) {
-    char* o = chunk;
-    std::size_t o_left = sizeof chunk;
-    const std::size_t r = ::iconv(cd, &in, &in_left, &o, &o_left);
-    out.append(chunk, static_cast<std::size_t>(o - chunk));
-    if (r == static_cast<std::size_t>(-1) && errno != E2BIG) {
-      out.append("\xEF\xBF\xBD");  // not a Shift-JIS character: the replacement sign
-      ++in;
-      --in_left;
-      ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  shift_jis_converter(const shift_jis_converter&) = delete;
+  shift_jis_converter& operator=(const shift_jis_converter&) = delete;
+
+  void append_utf8(std::string_view bytes, std::string& out) {
+    if (!available()) {  // no converter on this system: the bytes as they are
+      out.append(bytes);
+      return;
+    }
+    ::iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    char* in = const_cast<char*>(bytes.data());
+    std::size_t in_left = bytes.size();
+    char chunk[512];
+    while (in_left > 0) {
+      char* o = chunk;
+      std::size_t o_left = sizeof chunk;
+      const std::size_t r = ::iconv(cd_, &in, &in_left, &o, &o_left);
+      out.append(chunk, static_cast<std::size_t>(o - chunk));
+      if (r == static_cast<std::size_t>(-1) && errno != E2BIG) {
+        out.append("\xEF\xBF\xBD");  // not a Shift-JIS character: the replacement sign
+        ++in;
+        --in_left;
+        ::iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+      }
     }
   }
-}
+
+ private:
+  bool available() const noexcept { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  iconv_t cd_;
+};
 
 }  // namespace
 
 std::string shift_jis_to_utf8(std::string_view bytes) {
   std::string out;
-  append_utf8(bytes, out);
+  shift_jis_converter().append_utf8(bytes, out);
   return out;
 }
 
@@ -104,7 +118,7 @@ class utf8_recoder final : public output_device {
   int write(std::string_view bytes) override {
     if (all_ascii(bytes)) return sink_->write(bytes);
     buffer_.clear();
-    append_utf8(bytes, buffer_);
+    converter_.append_utf8(bytes, buffer_);
     return sink_->write(buffer_);
   }
   int close() override { return sink_->close(); }
@@ -113,6 +127,7 @@ class utf8_recoder final : public output_device {
  private:
   std::unique_ptr<output_device> owned_;
   output_device* sink_;
+  shift_jis_converter converter_;
   std::string buffer_;
 };
 

@@ -9,11 +9,17 @@
 
 namespace vaptab {
 
+// Devices and platforms are used through references and own descriptors,
+// processes or the devices they point into: none is copied or moved.
+//
 // A byte sink. write() transfers every byte or fails; it returns 0 or the
 // errno of the failure. close() ends the device and reports a failure that
 // only shows at the end (a printer command that did not take everything).
 class output_device {
  public:
+  output_device() = default;
+  output_device(const output_device&) = delete;
+  output_device& operator=(const output_device&) = delete;
   virtual ~output_device() = default;
   virtual int write(std::string_view bytes) = 0;
   virtual int close() { return 0; }
@@ -31,6 +37,9 @@ class output_device {
 // the errno in *error.
 class input_device {
  public:
+  input_device() = default;
+  input_device(const input_device&) = delete;
+  input_device& operator=(const input_device&) = delete;
   virtual ~input_device() = default;
   virtual long read(char* buffer, std::size_t size, int* error) = 0;
   // Gives back bytes read ahead but not used, where the source allows it, so
@@ -42,6 +51,9 @@ class input_device {
 // Everything the dialogue needs from its surroundings.
 class platform {
  public:
+  platform() = default;
+  platform(const platform&) = delete;
+  platform& operator=(const platform&) = delete;
   virtual ~platform() = default;
   virtual output_device& screen() = 0;      // standard output
   virtual output_device& error_stream() = 0;  // standard error

@@ -36,6 +36,9 @@ class channel {
   // The console is never disconnected: closing it only ends its line.
   channel(const char* name, output_device* device, write_failure_sink& failures, bool console = false)
       : name_(name), device_(device), failures_(&failures), console_(console) {}
+  // One channel, one line state: a copy would let the device's line be ended twice.
+  channel(const channel&) = delete;
+  channel& operator=(const channel&) = delete;
 
   const char* name() const noexcept { return name_; }
   bool connected() const noexcept { return device_ != nullptr; }
