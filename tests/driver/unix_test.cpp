@@ -110,9 +110,11 @@ TEST(BrokenPipe, OnStandardOutputEndsTheProgramQuietlyWithStatus141) {
 }
 
 // On the printer a broken pipe has lost a table: that is still reported.
+// The tables are far larger than a pipe holds, so that the command's end is
+// found while writing, not only at the close.
 TEST(BrokenPipe, OfThePrinterCommandKeepsTheReportAndSaysWhy) {
   for (const program_run& base :
-       {with_input("3\n300\n1\n\n"), with_arguments({"--step", "1", "--max", "300", "--printer"})}) {
+       {with_input("2\n370\n1\n\n"), with_arguments({"--step", "0.1", "--max", "370", "--printer"})}) {
     program_run run = base;
     run.environment = {{"VAPTAB_PRINTER", "|head -c 100 >/dev/null"}};
     const run_result got = vaptab(run);
