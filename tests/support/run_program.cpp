@@ -97,6 +97,13 @@ std::vector<char*> pointers_to(std::vector<std::string>& strings) {
   ::_exit(127);
 }
 
+// In the child: the largest file it may write, when a limit is asked for.
+void limit_file_size(long long bytes) {
+  if (bytes < 0) return;
+  const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
 // A regular file holding `bytes`, open for reading only; its name is already
 // gone, so nothing is left behind. -1 (with errno) when it cannot be made.
 int input_file_of(std::string_view bytes) {
@@ -179,6 +186,7 @@ run_result run_program(const std::string& program, const program_run& run) {
     if (pid == 0) {  // a session of its own, the terminal on 0, 1 and 2
       ::dup2(err[1], STDERR_FILENO);
       if (output_file >= 0) ::dup2(output_file, STDOUT_FILENO);
+      limit_file_size(run.file_size_limit);
       exec_child(argv.data(), envp.data(), exec_status[1]);
     }
   } else {
@@ -203,10 +211,7 @@ run_result run_program(const std::string& program, const program_run& run) {
       } else {
         ::dup2(err[1], STDERR_FILENO);
       }
-      if (run.file_size_limit >= 0) {
-        const rlimit limit{static_cast<rlim_t>(run.file_size_limit), static_cast<rlim_t>(run.file_size_limit)};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-      }
+      limit_file_size(run.file_size_limit);
       exec_child(argv.data(), envp.data(), exec_status[1]);
     }
     ::setpgid(pid, pid);
