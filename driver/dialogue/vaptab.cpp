@@ -40,7 +40,7 @@ void VAPTAB(platform& p) {
   console con(p, end);
   channel prn("PRN", nullptr, end);
   end.watch(&con.out(), &prn);
-  end.report_arithmetic_faults();
+  const steam::scoped_fault_handler faults(end);
   channel& screen = con.out();
 
   std::int32_t KPITCH = 0;
