@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -198,6 +199,9 @@ struct table_case {
   int rows_printed;    // a cross-check of the model's count, by hand
   bool overflow;       // the formulation overflows before the last row
 };
+
+// Test names and messages show a table by its name.
+void PrintTo(const table_case& c, std::ostream* os) { *os << c.name; }
 
 const table_case tables[] = {
     {"Step10To2000", "4", "10", 10.0f, "2000", 2000.0f, 118, true},
