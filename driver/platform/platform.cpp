@@ -228,9 +228,9 @@ class system_platform_impl final : public platform {
     return open_file_printer(std::string(s));
   }
 
-  // COMSPEC names the interpreter, called with "/c" and the line, as on the
-  // original system; without it the POSIX shell runs the line. The typed line
-  // is one argument: running it is the point of the pause.
+  // COMSPEC names a DOS-style interpreter, which runs the line given after
+  // "/c"; without it the POSIX shell runs the line. The typed line is one
+  // argument: running it is the point of the pause.
   void run_command(std::string_view command) override {
     const std::string line(command);
     const char* comspec = std::getenv("COMSPEC");

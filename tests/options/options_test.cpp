@@ -1,6 +1,5 @@
 // The command line: tables without the dialogue, CSV, encodings, bad options.
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <bit>
 #include <clocale>
@@ -18,6 +17,7 @@
 #include "cli/options.h"
 #include "table/csv.h"
 #include "table/table.h"
+#include "expected.h"
 #include "program.h"
 
 namespace {
@@ -175,18 +175,8 @@ TEST(HelpAndVersion, GoToStandardOutput) {
   EXPECT_EQ(version.out.rfind("vaptab 1.0.0", 0), 0u);
 }
 
-std::string to_cp932(const std::string& utf8) {
-  iconv_t cd = ::iconv_open("CP932", "UTF-8");
-  std::string out(utf8.size() * 2, '\0');
-  char* in = const_cast<char*>(utf8.data());
-  std::size_t in_left = utf8.size();
-  char* o = out.data();
-  std::size_t o_left = out.size();
-  ::iconv(cd, &in, &in_left, &o, &o_left);
-  ::iconv_close(cd);
-  out.resize(out.size() - o_left);
-  return out;
-}
+// The converter of the driver's tests, so that every test spells the texts' bytes the same way.
+std::string to_cp932(const std::string& utf8) { return vaptab_test::sjis(utf8); }
 
 // Display columns of a UTF-8 line in a terminal.
 int columns(const std::string& utf8) {
