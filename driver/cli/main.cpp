@@ -22,11 +22,11 @@ int main(int argc, char** argv) {
     return system.screen().write(o.help ? usage_text : version_text) == 0 ? 0 : 1;
   }
 
-  // The dialogue's screen follows the locale; the printer, and a table on
-  // standard output (which carries the printer's stream), stay Shift-JIS.
-  const text_encoding screen = o.encoding != text_encoding::automatic ? o.encoding
-                               : o.table                              ? text_encoding::shift_jis
-                                                                      : locale_encoding();
+  // Standard output is read by the user's terminal or tools, so it follows
+  // the locale whether it carries the dialogue or a table; the printer keeps
+  // the original's Shift-JIS. --encoding sjis gives the printer's bytes on
+  // standard output too.
+  const text_encoding screen = o.encoding != text_encoding::automatic ? o.encoding : locale_encoding();
   const text_encoding printer = o.encoding != text_encoding::automatic ? o.encoding : text_encoding::shift_jis;
   recoding_platform recoded(system, screen, printer);
 

@@ -69,19 +69,45 @@ std::vector<std::string> crlf_lines(const std::string& s) {
   return lines;
 }
 
-TEST(TableFromOptions, IsThePrintersStreamOfTheSameAnswers) {
-  // The UTF-8 locale must not change it: that stream is Shift-JIS.
+std::string to_cp932(const std::string& utf8);
+int columns(const std::string& utf8);
+
+TEST(TableFromOptions, IsThePrintersStreamOfTheSameAnswersInTheConsolesEncoding) {
+  // The printer keeps Shift-JIS in every locale.
   const run_result dialogue = run("", "4\n100\n1\n\n", {{"LC_ALL", "C.UTF-8"}});
   ASSERT_EQ(dialogue.status, 0);
   ASSERT_FALSE(dialogue.printer.empty());
-  const run_result table = run("--step 10 --max 100", "", {{"LC_ALL", "C.UTF-8"}});
-  EXPECT_EQ(table.status, 0);
-  EXPECT_EQ(table.out, dialogue.printer);
-  EXPECT_EQ(table.err, "");
   const run_result printed = run("--max 100 --printer --step 10", "", {{"LC_ALL", "C.UTF-8"}});
   EXPECT_EQ(printed.status, 0);
   EXPECT_EQ(printed.out, "");
   EXPECT_EQ(printed.printer, dialogue.printer);
+
+  // Standard output: the printer's bytes where the console is Shift-JIS or
+  // Shift-JIS is asked for, the same text in UTF-8 in a UTF-8 locale.
+  struct row {
+    const char* args;
+    environment env;
+    bool utf8;
+  };
+  const row table[] = {
+      {"--step 10 --max 100", {{"LC_ALL", "C"}}, false},
+      {"--step 10 --max 100 --encoding sjis", {{"LC_ALL", "C.UTF-8"}}, false},
+      {"--step 10 --max 100", {{"LC_ALL", "C.UTF-8"}}, true},
+      {"--step 10 --max 100 --encoding utf-8", {{"LC_ALL", "C"}}, true},
+  };
+  for (const row& r : table) {
+    SCOPED_TRACE(std::string(r.args) + " in " + r.env.front().second);
+    const run_result got = run(r.args, "", r.env);
+    EXPECT_EQ(got.status, 0);
+    EXPECT_EQ(got.err, "");
+    if (r.utf8) {
+      EXPECT_NE(got.out, dialogue.printer);
+      EXPECT_GE(columns(got.out), 0) << "not valid UTF-8";
+      EXPECT_EQ(to_cp932(got.out), dialogue.printer);
+    } else {
+      EXPECT_EQ(got.out, dialogue.printer);
+    }
+  }
 }
 
 TEST(TableFromOptions, MaximumIsReadAsTheDialogueReadsIt) {
