@@ -138,6 +138,69 @@ TEST(Csv, RowsReadBackAsTheTablesSingles) {
   }
 }
 
+// The cells of one CSV line.
+std::vector<std::string> cells(const std::string& line) {
+  std::vector<std::string> result;
+  std::istringstream in(line);
+  for (std::string cell; std::getline(in, cell, ',');) result.push_back(cell);
+  return result;
+}
+
+// The significant digits of a number's text: without sign, point, exponent,
+// and the zeros before the first and after the last other digit.
+int significant_digits(const std::string& text) {
+  std::string digits;
+  for (const char ch : text.substr(0, text.find_first_of("eE"))) {
+    if (ch >= '0' && ch <= '9') digits += ch;
+  }
+  const std::size_t first = digits.find_first_not_of('0');
+  if (first == std::string::npos) return 1;
+  return static_cast<int>(digits.find_last_not_of('0') - first + 1);
+}
+
+TEST(Csv, TemperaturesAreTheDecimalsTheUserAskedFor) {
+  struct row {
+    const char* args;
+    std::size_t line;  // 1 is the first row
+    const char* temperature;
+    bool last = false;
+  };
+  const row table[] = {
+      {"--step 0.01 --max 0.05 --csv", 1, "0.01"},
+      {"--step 0.01 --max 0.05 --csv", 3, "0.03"},
+      {"--step 0.1 --max 100 --csv", 999, "99.9", true},  // 100 is not reached
+      {"--step 10 --max 100 --csv", 10, "100", true},
+  };
+  for (const row& r : table) {
+    const run_result got = run(r.args);
+    ASSERT_EQ(got.status, 0) << r.args << ": " << got.err;
+    const std::vector<std::string> lines = crlf_lines(got.out);
+    ASSERT_LT(r.line, lines.size()) << r.args;
+    EXPECT_EQ(cells(lines[r.line]).at(0), r.temperature) << r.args << " line " << r.line;
+    if (r.last) EXPECT_EQ(lines.size(), r.line + 1) << r.args << ": not the last row";
+  }
+}
+
+TEST(Csv, EveryValueHasNoMoreDigitsThanItsSingleNeeds) {
+  const run_result r = run("--step 0.1 --max 1000 --csv");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> lines = crlf_lines(r.out);
+  ASSERT_GT(lines.size(), 9000u);
+  for (std::size_t l = 1; l < lines.size(); ++l) {
+    for (const std::string& cell : cells(lines[l])) {
+      const float value = std::strtof(cell.c_str(), nullptr);
+      // The fewest significant digits in which printf's own rounding reads
+      // back as the same single.
+      int fewest = 1;
+      for (char text[64]; fewest < 9; ++fewest) {
+        std::snprintf(text, sizeof text, "%.*g", fewest, static_cast<double>(value));
+        if (std::strtof(text, nullptr) == value) break;
+      }
+      ASSERT_EQ(significant_digits(cell), fewest) << "line " << l << ": " << cell;
+    }
+  }
+}
+
 TEST(FaultsFromOptions, EndTheTableAfterTheCompletedRows) {
   const run_result table = run("--step 10 --max 2000");
   EXPECT_EQ(table.status, 132);
