@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <algorithm>
 #include <bit>
 #include <clocale>
 #include <cstdint>
@@ -29,16 +30,39 @@ struct run_result {
 
 using environment = std::vector<std::pair<std::string, std::string>>;
 
-// Runs the program with the given arguments (words separated by blanks),
-// input and environment, and with a file of its own as its printer, whose
-// bytes are returned; every run is bounded in time. The input is a file, as
-// from a shell's redirection.
+// Words separated by blanks; blanks inside single quotes belong to the word,
+// as in a shell ('1 0' is one word of three characters).
+std::vector<std::string> words(const std::string& args) {
+  std::vector<std::string> result;
+  std::string word;
+  bool quoted = false;
+  bool any = false;
+  for (const char c : args) {
+    if (c == '\'') {
+      quoted = !quoted;
+      any = true;
+    } else if (c == ' ' && !quoted) {
+      if (any) result.push_back(word);
+      word.clear();
+      any = false;
+    } else {
+      word += c;
+      any = true;
+    }
+  }
+  if (any) result.push_back(word);
+  return result;
+}
+
+// Runs the program with the given arguments (see words), input and
+// environment, and with a file of its own as its printer, whose bytes are
+// returned; every run is bounded in time. The input is a file, as from a
+// shell's redirection.
 run_result run(const std::string& args, const std::string& input = "", environment env = {{"LC_ALL", "C"}},
                std::vector<std::string> unset = {}) {
   const vaptab_test::scratch_dir dir;
   vaptab_test::program_run p;
-  std::istringstream words(args);
-  for (std::string word; words >> word;) p.arguments.push_back(word);
+  p.arguments = words(args);
   p.input = input;
   p.input_file = true;
   p.environment = std::move(env);
@@ -111,8 +135,9 @@ TEST(TableFromOptions, IsThePrintersStreamOfTheSameAnswersInTheConsolesEncoding)
 }
 
 TEST(TableFromOptions, MaximumIsReadAsTheDialogueReadsIt) {
-  // "37,5": the comma ends the field, as in the dialogue; 1+2 is 100.
-  EXPECT_EQ(run("--step 1 --max 37,5").out, run("", "3\n37,5\n1\n\n").printer);
+  // The field's own forms: 3.75D1 is 37.5, 1+2 is 100. (A comma, which ends
+  // a typed answer early, leaves part of an option unread: a bad command line.)
+  EXPECT_EQ(run("--step 1 --max 3.75D1").out, run("", "3\n37.5\n1\n\n").printer);
   EXPECT_EQ(run("--step 10 --max 1+2").out, run("--step 10 --max 100").out);
   EXPECT_EQ(run("--step 0.10 --max 5").out, run("--step 0.1 --max 5").out);
 }
@@ -244,6 +269,24 @@ TEST(BadOptions, NameTheProblemAndExitTwo) {
       {"--step 1 --max 10 --csv --printer", "cannot be combined"},
       {"--encoding latin1", "--encoding must be sjis or utf-8"},
       {"table", "unexpected argument 'table'"},
+      {"-hx", "unknown option '-x'"},
+      // Option values are read whole: what a typed answer may leave unread
+      // (after a comma, a line end, the tenth column) or drop (blanks) is
+      // wrong in an option.
+      {"--step 1 --max 1,5", "--max must be a temperature above 0, not '1,5'"},
+      {"--step 1 --max 37,5", "--max must be a temperature above 0, not '37,5'"},
+      {"--step 1 --max '1 0'", "--max must be a temperature above 0, not '1 0'"},
+      {"--step 1 --max ' 10'", "--max must be a temperature above 0, not ' 10'"},
+      {"--step 1 --max '10 '", "--max must be a temperature above 0, not '10 '"},
+      {"--step 1 --max '1\t0'", "--max must be a temperature above 0, not '1\\t0'"},
+      {"--step 1 --max '10\n5'", "--max must be a temperature above 0, not '10\\n5'"},
+      {"--step 1 --max '10\r'", "--max must be a temperature above 0, not '10\\r'"},
+      {"--step 1 --max '10\x1a'", "--max must be a temperature above 0, not '10\\x1a'"},
+      {"--step 1 --max 10abc", "--max must be a temperature above 0, not '10abc'"},
+      {"--step 1 --max 100.0000000", "--max must be a temperature above 0, not '100.0000000'"},
+      {"--step 1,0 --max 10", "--step must be 0.01, 0.1, 1 or 10, not '1,0'"},
+      {"--step '1 0' --max 10", "--step must be 0.01, 0.1, 1 or 10, not '1 0'"},
+      {"--step 10x --max 10", "--step must be 0.01, 0.1, 1 or 10, not '10x'"},
   };
   for (const bad& c : cases) {
     const run_result r = run(c.args);
@@ -252,6 +295,18 @@ TEST(BadOptions, NameTheProblemAndExitTwo) {
     EXPECT_EQ(r.err.rfind("vaptab: ", 0), 0u) << c.args << ": " << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
     EXPECT_NE(r.err.find("\nTry 'vaptab --help' for more information.\n"), std::string::npos) << c.args;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << c.args << ": one line and the hint";
+  }
+}
+
+TEST(GoodOptions, ValuesThatTheFieldUsesWhole) {
+  // Exactly ten columns, the field's width, and the field's number forms.
+  const std::string hundred = run("--step 10 --max 100").out;
+  ASSERT_FALSE(hundred.empty());
+  for (const char* max : {"100.000000", "1E2", "1d2", "1+2", "+100", "100."}) {
+    const run_result r = run(std::string("--step 10 --max ") + max);
+    EXPECT_EQ(r.status, 0) << max << ": " << r.err;
+    EXPECT_EQ(r.out, hundred) << max;
   }
 }
 
@@ -262,6 +317,14 @@ TEST(HelpAndVersion, GoToStandardOutput) {
   const run_result version = run("--version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("vaptab 1.0.0", 0), 0u);
+  for (const char* args : {"-h", "--step 1 -h"}) {
+    const run_result short_help = run(args);
+    EXPECT_EQ(short_help.status, 0) << args;
+    EXPECT_EQ(short_help.out, help.out) << args;
+  }
+  const run_result short_version = run("-V");
+  EXPECT_EQ(short_version.status, 0);
+  EXPECT_EQ(short_version.out, version.out);
 }
 
 std::string to_cp932(const std::string& utf8) {
