@@ -1,4 +1,8 @@
 // vaptab: the table of saturated water and steam.
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <string>
 #include <string_view>
 
 #include "cli/batch.h"
@@ -19,7 +23,13 @@ int main(int argc, char** argv) {
   }
   const options& o = parsed.value;
   if (o.help || o.version) {
-    return system.screen().write(o.help ? usage_text : version_text) == 0 ? 0 : 1;
+    const int error = system.screen().write(o.help ? usage_text : version_text);
+    if (error == 0) return 0;
+    // A reader that has gone wanted no more: end as a filter killed by
+    // SIGPIPE would. Any other failure is the user's to hear about.
+    if (error == EPIPE) return 128 + SIGPIPE;
+    (void)system.error_stream().write("vaptab: standard output: " + std::string(std::strerror(error)) + "\n");
+    return 1;
   }
 
   // Standard output is read by the user's terminal or tools, so it follows

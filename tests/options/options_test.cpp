@@ -327,6 +327,34 @@ TEST(HelpAndVersion, GoToStandardOutput) {
   EXPECT_EQ(short_version.out, version.out);
 }
 
+TEST(HelpAndVersion, AFailedWriteIsReportedAndEndsWithStatusOne) {
+  struct row {
+    const char* args;
+    bool closed_reader;  // standard output a pipe nobody reads, else /dev/full
+    int status;
+    const char* err;
+  };
+  const row table[] = {
+      {"--help", false, 1, "vaptab: standard output: No space left on device\n"},
+      {"-V", false, 1, "vaptab: standard output: No space left on device\n"},
+      // A reader that has gone: quiet, as a filter killed by SIGPIPE.
+      {"--version", true, 141, ""},
+  };
+  for (const row& r : table) {
+    vaptab_test::program_run p;
+    p.arguments = words(r.args);
+    if (r.closed_reader) {
+      p.output_unread = true;
+    } else {
+      p.output_path = "/dev/full";
+    }
+    const vaptab_test::run_result got = vaptab_test::vaptab(p);
+    ASSERT_TRUE(got.exited) << r.args << ": " << vaptab_test::describe_end(got);
+    EXPECT_EQ(got.status, r.status) << r.args;
+    EXPECT_EQ(got.err, r.err) << r.args;
+  }
+}
+
 std::string to_cp932(const std::string& utf8) {
   iconv_t cd = ::iconv_open("CP932", "UTF-8");
   std::string out(utf8.size() * 2, '\0');
