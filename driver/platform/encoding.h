@@ -35,6 +35,7 @@ class recoding_platform final : public platform {
   input_device& keyboard() override { return inner_->keyboard(); }
   bool interactive() override { return inner_->interactive(); }
   bool keyboard_is_terminal() override { return inner_->keyboard_is_terminal(); }
+  bool screen_is_terminal() override { return inner_->screen_is_terminal(); }
   std::unique_ptr<output_device> open_printer() override;
   void run_command(std::string_view command) override { inner_->run_command(command); }
   [[noreturn]] void terminate(int status) override;

@@ -219,6 +219,7 @@ class system_platform_impl final : public platform {
   input_device& keyboard() override { return keyboard_; }
   bool interactive() override { return ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO); }
   bool keyboard_is_terminal() override { return ::isatty(STDIN_FILENO); }
+  bool screen_is_terminal() override { return ::isatty(STDOUT_FILENO); }
 
   std::unique_ptr<output_device> open_printer() override {
     const char* setting = std::getenv("VAPTAB_PRINTER");

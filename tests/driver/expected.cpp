@@ -103,10 +103,10 @@ const texts& text() {
 
 std::string on_new_line(std::string_view record) { return std::string(crlf) + std::string(record.substr(1)); }
 
-std::string opening() {
+std::string opening(std::string_view clear) {
   const texts& t = text();
   const std::string stars(22, '*');
-  std::string s = "\x1b[2J";                         // the first record: its blank sends nothing
+  std::string s(clear);                             // the first record: its blank sends nothing
   s += "\r\n\r\n " + t.title + t.date;              // "0"
   s += "\r\n " + t.notice;
   s += "\r\n\r\n " + stars;                         // "0"

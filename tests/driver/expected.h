@@ -52,9 +52,14 @@ inline constexpr std::string_view stop_text = "Stop - Program terminated.\r\n";
 // not held: CR LF and the record without its first byte.
 std::string on_new_line(std::string_view record);
 
+// The screen clear as the screen receives it: on a terminal the cursor is
+// also sent home.
+inline constexpr std::string_view screen_clear = "\x1b[2J";
+inline constexpr std::string_view terminal_screen_clear = "\x1b[2J\x1b[H";
+
 // The screen from the start up to the pitch prompt, not included: the screen
-// clear, the banner, the menu and its blank record.
-std::string opening();
+// clear (`clear`), the banner, the menu and its blank record.
+std::string opening(std::string_view clear = screen_clear);
 
 // The screen of a run that prints its table, from the start to the end of the
 // pause's line, whatever the answers (they are not echoed): the questions,
