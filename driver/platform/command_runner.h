@@ -22,9 +22,9 @@ int start_process(std::span<const std::string> argv, bool search_path, int stand
 // ended (with status 0).
 bool process_ended(pid_t pid, bool wait, int* status);
 
-// The pause's command line: COMSPEC names the interpreter, called with "/c"
-// and the line, as on the original system; without it, or when it cannot be
-// started, the POSIX shell runs the line. The typed line is one argument:
+// The pause's command line: COMSPEC names a DOS-style interpreter, which runs
+// the line given after "/c"; without it, or when it cannot be started, the
+// POSIX shell runs the line. The typed line is one argument:
 // running it is the point of the pause. Waits for it; its result is ignored.
 void run_command_line(std::string_view line);
 
