@@ -78,20 +78,31 @@ TEST(EndOfInput, ALastLineWithoutItsLineEndIsStillAnAnswer) {
   EXPECT_TRUE(got.out.ends_with("\r\n\f\b \r\r\n" + std::string(stop_text))) << escaped(got.out.substr(got.out.size() - 40));
 }
 
-  for (const input_kind& kind : input_kinds) {
-    row table[] = {{"no space left (/dev/full)", {}}, {"a pipe nobody reads", {}}, {"no standard output", {}}};
-    table[0].run.output_path = "/dev/full";
-    table[1].run.output_unread = true;
-    table[2].run.output_closed = true;
-    for (row& r : table) {
-      SCOPED_TRACE(std::string(r.name) + ", " + kind.name);
-      r.run.input = "4\n10\n2\n";
-      r.run.input_file = kind.file;
-      const run_result got = vaptab(r.run);
-      ASSERT_TRUE(got.exited) << describe_end(got);
-      EXPECT_EQ(got.status, 1);
-      EXPECT_TRUE(std::regex_match(got.err, write_report("F6422", "CON"))) << escaped(got.err);
-    }
+// Noise: no answer is likely to be accepted, and whatever is, the printer is
+// a file here and the pause's command interpreter does nothing. The run must
+// end by itself, well before the deadline (which only catches a hang), with
+// one of the program's own exit statuses and never by a signal.
+TEST(InputNoise, TenMegabytesOfRandomBytesEndTheRunWithoutACrashOrAHang) {
+  std::mt19937 bits(20261220);
+  std::string noise(10u << 20, '\0');
+  for (char& c : noise) c = static_cast<char>(bits() & 0xff);
+
+  scratch_dir dir;
+  program_run run;
+  run.input = noise;
+  run.input_file = true;
+  run.environment = {{"VAPTAB_PRINTER", dir.file("printer")}, {"COMSPEC", "/bin/true"}};
+  run.timeout = std::chrono::seconds(60);
+  const run_result got = vaptab(run);
+  ASSERT_FALSE(got.timed_out) << describe_end(got);
+  ASSERT_TRUE(got.exited) << describe_end(got) << "; stderr: " << escaped(got.err.substr(0, 300));
+  const int statuses[] = {0, 1, 129, 131, 132};
+  EXPECT_NE(std::find(std::begin(statuses), std::end(statuses), got.status), std::end(statuses))
+      << describe_end(got) << "; stderr: " << escaped(got.err.substr(0, 300));
+}
+
+// The device-write report, after the position of the statement that wrote,
+// and the line that says what failed.
 std::regex write_report(const char* code, const char* channel) {
   return std::regex(std::string("\r\nVAPTAB\\([0-9]+\\) : run-time error ") + code + ": WRITE\\(" + channel +
                     "\\)\r\n\r\nvaptab: (printer|standard output): [^\r\n]+\n");
