@@ -1,8 +1,8 @@
 // One table row: the cost of the exact arithmetic beside plain double.
 //
-// exact_row   SATPRS, STVRG1, STVL68 and RHOV = 1/V2, as the table loop
-//             computes them: every quantity in its stored width, every
-//             operation in extended precision with its fault test.
+// exact_row   the library's table row (SATPRS, STVRG1, STVL68 and
+//             RHOV = 1/V2): every quantity in its stored width, every
+//             operation in extended precision, every fault caught.
 // double_row  the same three formulas written straight in double: integer
 //             powers by multiplication, one pow for Z^(-5/17), no guards
 //             beyond the two the equations need, no fault tests, no position
@@ -24,7 +24,6 @@
 #include <string>
 #include <vector>
 
-#include "arith.h"
 
 namespace {
 
@@ -44,13 +43,8 @@ struct row {
 };
 
 row exact_row(float TEMP) {
-  row r{};
-  float PBAR = 0.0f;
-  steam::SATPRS(TEMP, PBAR, r.PMPA, r.PKGM2);
-  steam::STVRG1(TEMP, r.PMPA, r.V1);
-  steam::STVL68(TEMP, r.PMPA, r.V2);
-  r.RHOV = steam::store_single(steam::real4{1.0f} / steam::real4{r.V2}).value;
-  return r;
+  const steam::table_row r = steam::table_row_at(TEMP);
+  return row{r.PMPA, r.PKGM2, r.V1, r.V2, r.RHOV};
 }
 
 // --- the formulas in plain double -----------------------------------------

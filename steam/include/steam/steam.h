@@ -28,4 +28,23 @@ void STVRG1(const float& T, const float& P, float& V1);
 // pressure P (MPa). Records its position as module "STVL68".
 void STVL68(const float& T, const float& P, float& V2);
 
+// One row of the saturation table, each value single:
+//   PBAR   saturation pressure, bar
+//   PMPA   saturation pressure, MPa
+//   PKGM2  saturation pressure, kgf/m2 absolute
+//   V1     specific volume of the saturated liquid, m3/kg
+//   V2     specific volume of the saturated vapour, m3/kg
+//   RHOV   vapour density, kg/m3: 1/V2, rounded to single from the
+//          extended quotient
+struct table_row {
+  float PBAR, PMPA, PKGM2, V1, V2, RHOV;
+};
+
+// The table's row at temperature TEMP (deg C): SATPRS at TEMP, then STVRG1
+// and STVL68 at TEMP and the PMPA just computed, then RHOV. These are
+// statements of the table's main routine, so faults show its positions:
+// module "VAPTAB", statement 21 in SATPRS, 22 before STVRG1, 23 before
+// STVL68 and 24 in the density (the volume routines record their own).
+table_row table_row_at(float TEMP);
+
 }  // namespace steam
