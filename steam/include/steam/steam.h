@@ -10,6 +10,12 @@
 // logarithm or square root of a value outside its domain) are passed to the
 // fault handler of <steam/fault.h>; when that handler returns, the routine
 // goes on with the IEEE default result (an infinity or a NaN).
+//
+// Each function below computes in round to nearest, with the x87 precision
+// control at 64 bits and every floating-point exception masked, whatever its
+// caller has set, and gives the caller's floating-point environment (modes and
+// status flags) back as it was when it returns, also when a fault handler
+// throws. A fault handler runs inside that environment.
 #pragma once
 
 #include <steam/fault.h>
