@@ -26,20 +26,46 @@ class fp_environment {
   fp_environment() noexcept {
     __asm__ volatile("fnstcw %0\n\tfnstsw %1\n\tstmxcsr %2" : "=m"(x87_control_), "=m"(x87_status_), "=m"(mxcsr_));
     if (x87_control_ != x87_default) load_x87_control(x87_default);
-    __asm__ volatile("fnclex\n\tldmxcsr %0" : : "m"(mxcsr_default) : "memory");
+    if ((x87_status_ & x87_flags) != 0) __asm__ volatile("fnclex" : : : "memory");
+    if (mxcsr_ != mxcsr_default) __asm__ volatile("ldmxcsr %0" : : "m"(mxcsr_default) : "memory");
   }
   ~fp_environment() {
+    std::uint16_t sw;
+    std::uint32_t mx;
+    __asm__ volatile("fnstsw %0\n\tstmxcsr %1" : "=m"(sw), "=m"(mx) : : "memory");
     if ((x87_status_ & x87_flags) == 0) {
       // Flags first, so that an exception the caller unmasked is not left pending.
-      __asm__ volatile("fnclex" : : : "memory");
+      if ((sw & x87_flags) != 0) __asm__ volatile("fnclex" : : : "memory");
       if (x87_control_ != x87_default) load_x87_control(x87_control_);
     } else {
       restore_x87_flags();
     }
-    __asm__ volatile("ldmxcsr %0" : : "m"(mxcsr_) : "memory");
+    if (mx != mxcsr_) __asm__ volatile("ldmxcsr %0" : : "m"(mxcsr_) : "memory");
   }
   fp_environment(const fp_environment&) = delete;
   fp_environment& operator=(const fp_environment&) = delete;
+
+  // Whether an invalid operation, a division by zero or an overflow has
+  // raised its flag, in the x87 unit or in SSE, since the guard began. The
+  // asm reads the flags after the stores of `results` and cannot be moved
+  // before them: GCC knows no floating-point environment, and would move
+  // arithmetic across a plain call to fetestexcept.
+  template <class Results>
+  bool faults_raised(const Results& results) const noexcept {
+    std::uint16_t sw;
+    std::uint32_t mx;
+    __asm__ volatile("fnstsw %0\n\tstmxcsr %1" : "=m"(sw), "=m"(mx) : "m"(results) : "memory");
+    constexpr unsigned invalid = 0x01, divide_by_zero = 0x04, overflow = 0x08;
+    return ((static_cast<unsigned>(sw) | mx) & (invalid | divide_by_zero | overflow)) != 0;
+  }
+
+  // A value the compiler must take as read only now, after the flags were
+  // cleared, so that no arithmetic on it is done before.
+  template <class T>
+  static T from_now_on(T value) noexcept {
+    __asm__ volatile("" : "+m"(value));
+    return value;
+  }
 
  private:
   static void load_x87_control(std::uint16_t cw) noexcept { __asm__ volatile("fldcw %0" : : "m"(cw) : "memory"); }

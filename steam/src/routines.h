@@ -4,7 +4,10 @@
 // of <steam/steam.h> do that once around them.
 #pragma once
 
+#include <steam/steam.h>
+
 #include "arith.h"
+#include "fp_environment.h"
 #if !VAPTAB_SOFT_EXTENDED
 #include "arith_unchecked.h"
 #endif
@@ -25,6 +28,16 @@ extern template void STVL68<checked_arithmetic>(const float& T, const float& P, 
 extern template void SATPRS<unchecked_arithmetic>(const float& T, float& PBAR, float& PMPA, float& PKGM2);
 extern template void STVRG1<unchecked_arithmetic>(const float& T, const float& P, float& V1);
 extern template void STVL68<unchecked_arithmetic>(const float& T, const float& P, float& V2);
+#endif
+
+// The table row without the floating-point guard, with every operation
+// checked.
+table_row checked_row(float TEMP);
+#if !VAPTAB_SOFT_EXTENDED
+// The table row with no fault tests, in the environment of an fp_environment
+// guard that has just begun: false if a fault's status flag was raised, and
+// then r is not to be used.
+bool unchecked_row(float TEMP, table_row& r, const fp_environment& env);
 #endif
 
 }  // namespace steam::routine
