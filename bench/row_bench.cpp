@@ -1,8 +1,13 @@
 // One table row: the cost of the exact arithmetic beside plain double.
 //
-// exact_row   SATPRS, STVRG1, STVL68 and RHOV = 1/V2, as the table loop
-//             computes them: every quantity in its stored width, every
-//             operation in extended precision with its fault test.
+// exact_row   the library's table row (SATPRS, STVRG1, STVL68 and
+//             RHOV = 1/V2): every quantity in its stored width, every
+//             operation in extended precision, every fault caught. On the
+//             x87 path a row without a fault runs with no fault tests, the
+//             status flags read once.
+// checked_row the same row with every operation tested, as the library
+//             computes a row that faults (and as it computed every row
+//             before); the floating-point guard around it as for exact_row.
 // double_row  the same three formulas written straight in double: integer
 //             powers by multiplication, one pow for Z^(-5/17), no guards
 //             beyond the two the equations need, no fault tests, no position
@@ -16,6 +21,9 @@
 
 #include <steam/steam.h>
 
+#include "fp_environment.h"
+#include "routines.h"
+
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -24,7 +32,6 @@
 #include <string>
 #include <vector>
 
-#include "arith.h"
 
 namespace {
 
@@ -44,13 +51,8 @@ struct row {
 };
 
 row exact_row(float TEMP) {
-  row r{};
-  float PBAR = 0.0f;
-  steam::SATPRS(TEMP, PBAR, r.PMPA, r.PKGM2);
-  steam::STVRG1(TEMP, r.PMPA, r.V1);
-  steam::STVL68(TEMP, r.PMPA, r.V2);
-  r.RHOV = steam::store_single(steam::real4{1.0f} / steam::real4{r.V2}).value;
-  return r;
+  const steam::table_row r = steam::table_row_at(TEMP);
+  return row{r.PMPA, r.PKGM2, r.V1, r.V2, r.RHOV};
 }
 
 // --- the formulas in plain double -----------------------------------------
@@ -146,6 +148,18 @@ void BM_exact_row(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+void BM_checked_row(benchmark::State& state) {
+  const auto& t = temperatures();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const steam::fp_environment env;
+    steam::table_row r = steam::routine::checked_row(t[i]);
+    benchmark::DoNotOptimize(r);
+    i = (i + 1) % t.size();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
 void BM_double_row(benchmark::State& state) {
   const auto& t = temperatures();
   std::size_t i = 0;
@@ -158,6 +172,7 @@ void BM_double_row(benchmark::State& state) {
 }
 
 BENCHMARK(BM_exact_row)->Repetitions(5);
+BENCHMARK(BM_checked_row)->Repetitions(5);
 BENCHMARK(BM_double_row)->Repetitions(5);
 
 // The double transcription is only a speed reference, but a slip in it would
@@ -218,10 +233,14 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   const auto exact = reporter.median_ns.find("BM_exact_row");
+  const auto checked = reporter.median_ns.find("BM_checked_row");
   const auto plain = reporter.median_ns.find("BM_double_row");
   if (exact != reporter.median_ns.end() && plain != reporter.median_ns.end()) {
-    std::printf("\nrow: exact %.1f ns, double %.1f ns, ratio %.2f (goal: at most 4)\n", exact->second, plain->second,
-                exact->second / plain->second);
+    std::printf("\nrow: exact %.1f ns, double %.1f ns, ratio %.2f (goal: at most 5, 4 if the transcendentals allow)\n",
+                exact->second, plain->second, exact->second / plain->second);
+  }
+  if (checked != reporter.median_ns.end() && plain != reporter.median_ns.end()) {
+    std::printf("checked row: %.1f ns, ratio %.2f\n", checked->second, checked->second / plain->second);
   }
   return 0;
 }

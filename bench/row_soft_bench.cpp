@@ -3,8 +3,8 @@
 //
 // Built twice from this file, as row_soft_bench_native and row_soft_bench_soft,
 // against the same routine sources compiled for each path. Each times the
-// three routines separately and the whole row (SATPRS, STVRG1, STVL68 and
-// RHOV = 1/V2) over the same temperatures, spread from 0.01 to 1170 deg C
+// three routines separately and the library's whole table row (SATPRS,
+// STVRG1, STVL68 and RHOV = 1/V2) over the same temperatures, spread from 0.01 to 1170 deg C
 // with their saturation pressures, one row per iteration.
 #include <benchmark/benchmark.h>
 
@@ -13,7 +13,6 @@
 #include <array>
 #include <cstddef>
 
-#include "arith.h"
 
 namespace {
 
@@ -69,12 +68,8 @@ void stvl68(benchmark::State& state) {
 void row(benchmark::State& state) {
   std::size_t i = 0;
   for (auto _ : state) {
-    const float TEMP = points()[i].T;
-    float PBAR, PMPA, PKGM2, V1, V2;
-    steam::SATPRS(TEMP, PBAR, PMPA, PKGM2);
-    steam::STVRG1(TEMP, PMPA, V1);
-    steam::STVL68(TEMP, PMPA, V2);
-    const float RHOV = steam::store_single(steam::real4{1.0f} / steam::real4{V2}).value;
+    const steam::table_row r = steam::table_row_at(points()[i].T);
+    const float RHOV = r.RHOV;
     benchmark::DoNotOptimize(RHOV);
     i = (i + 1) % n_temperatures;
   }

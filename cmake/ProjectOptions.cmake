@@ -20,13 +20,21 @@ target_compile_options(vaptab_strict_conversions INTERFACE
   -Wconversion -Wsign-conversion -Wdouble-promotion -Wfloat-conversion
   -Werror=conversion -Werror=double-promotion -Werror=float-conversion -Werror=sign-conversion)
 
-# Sanitizers, switched on by the asan preset.
+# Sanitizers, switched on by the asan and tsan presets.
 option(VAPTAB_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(VAPTAB_SANITIZE_THREAD "Build with ThreadSanitizer" OFF)
+if(VAPTAB_SANITIZE AND VAPTAB_SANITIZE_THREAD)
+  message(FATAL_ERROR "AddressSanitizer and ThreadSanitizer cannot be combined")
+endif()
 add_library(vaptab_sanitizers INTERFACE)
 if(VAPTAB_SANITIZE)
   target_compile_options(vaptab_sanitizers INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(vaptab_sanitizers INTERFACE -fsanitize=address,undefined)
+endif()
+if(VAPTAB_SANITIZE_THREAD)
+  target_compile_options(vaptab_sanitizers INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(vaptab_sanitizers INTERFACE -fsanitize=thread)
 endif()
 
 add_library(vaptab_options INTERFACE)

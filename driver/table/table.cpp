@@ -23,19 +23,10 @@ constexpr real4 one{1.0f};
 }  // namespace
 
 row_values table_row_values(std::int32_t IROW, float PITCH) {
-  row_values r;
-  float PBAR = 0.0f;
   at(20);
-  r.TEMP = steam::store_single(steam::widen_integer(IROW) * real4{PITCH}).value;
-  at(21);
-  steam::SATPRS(r.TEMP, PBAR, r.PMPA, r.PKGM2);
-  at(22);
-  steam::STVRG1(r.TEMP, r.PMPA, r.V1);
-  at(23);
-  steam::STVL68(r.TEMP, r.PMPA, r.V2);
-  at(24);
-  r.RHOV = steam::store_single(one / real4{r.V2}).value;
-  return r;
+  const float TEMP = steam::store_single(steam::widen_integer(IROW) * real4{PITCH}).value;
+  const steam::table_row r = steam::table_row_at(TEMP);
+  return row_values{TEMP, r.PMPA, r.PKGM2, r.V1, r.V2, r.RHOV};
 }
 
 float pitch_of_choice(int kpitch) noexcept {

@@ -42,3 +42,18 @@ namespace detail {
 #else
 #include "arith_native.h"
 #endif
+
+namespace steam {
+
+// The arithmetic above as a parameter of the routines: its three widths, and
+// the position record that its fault reports read.
+struct checked_arithmetic {
+  using real4 = steam::real4;
+  using real8 = steam::real8;
+  using real10 = steam::real10;
+  static void record_position(const char* module, int statement) noexcept {
+    steam::record_position(module, statement);
+  }
+};
+
+}  // namespace steam

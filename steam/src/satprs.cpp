@@ -17,61 +17,74 @@
 #include <steam/steam.h>
 
 #include "arith.h"
+#include "fp_environment.h"
+#include "routines.h"
 
 namespace steam {
-namespace {
 
-constexpr real4 T0{273.15f};  // kelvin at 0 deg C
-constexpr real4 Tc{647.3f};   // critical temperature, K
+template <class A>
+void routine::SATPRS(const float& T, float& PBAR, float& PMPA, float& PKGM2) {
+  using Single = typename A::real4;
+  using Double = typename A::real8;
 
-constexpr real8 one{1.0};
-constexpr real8 k1{-7.691234564};
-constexpr real8 k2{-26.08023696};
-constexpr real8 k3{-168.1706546};
-constexpr real8 k4{64.23285504};
-constexpr real8 k5{-118.9646225};
-constexpr real8 k6{4.16711732};
-constexpr real8 k7{20.9750676};
-constexpr real8 k8{1.0E9};
-constexpr real8 k9{6.0};
-constexpr real8 pc{221.2};  // critical pressure, bar
+  constexpr Single T0{273.15f};  // kelvin at 0 deg C
+  constexpr Single Tc{647.3f};   // critical temperature, K
 
-constexpr real4 bar_to_MPa{0.1f};         // just above one tenth as a single
-constexpr real4 bar_per_kgf_cm2{0.980665f};
-constexpr real4 cm2_per_m2{10000.0f};
+  constexpr Double one{1.0};
+  constexpr Double k1{-7.691234564};
+  constexpr Double k2{-26.08023696};
+  constexpr Double k3{-168.1706546};
+  constexpr Double k4{64.23285504};
+  constexpr Double k5{-118.9646225};
+  constexpr Double k6{4.16711732};
+  constexpr Double k7{20.9750676};
+  constexpr Double k8{1.0E9};
+  constexpr Double k9{6.0};
+  constexpr Double pc{221.2};  // critical pressure, bar
 
-}  // namespace
+  constexpr Single bar_to_MPa{0.1f};         // just above one tenth as a single
+  constexpr Single bar_per_kgf_cm2{0.980665f};
+  constexpr Single cm2_per_m2{10000.0f};
 
-void SATPRS(const float& T, float& PBAR, float& PMPA, float& PKGM2) {
-  const real4 t{T};
+  const Single t{T};
 
-  const real8 theta = store_double((t + T0) / Tc);
-  const real8 y = store_double(one - theta);
+  const Double theta = store_double((t + T0) / Tc);
+  const Double y = store_double(one - theta);
 
   // Each power is stored as single before it makes the next.
-  const real4 y2 = store_single(y * y);
-  const real4 y3 = store_single(y2 * y);
-  const real4 y4 = store_single(y3 * y);
-  const real4 y5 = store_single(y4 * y);
+  const Single y2 = store_single(y * y);
+  const Single y3 = store_single(y2 * y);
+  const Single y4 = store_single(y3 * y);
+  const Single y5 = store_single(y4 * y);
 
-  const real8 s1 = store_double(k1 * y);
-  const real8 s2 = store_double(y2 * k2);
-  const real8 s3 = store_double(y3 * k3);
-  const real8 s4 = store_double(y4 * k4);
-  const real8 s5 = store_double(y5 * k5);
+  const Double s1 = store_double(k1 * y);
+  const Double s2 = store_double(y2 * k2);
+  const Double s3 = store_double(y3 * k3);
+  const Double s4 = store_double(y4 * k4);
+  const Double s5 = store_double(y5 * k5);
 
-  const real8 d1 = store_double(k6 * y);
-  const real8 d2 = store_double(y2 * k7);
+  const Double d1 = store_double(k6 * y);
+  const Double d2 = store_double(y2 * k7);
 
-  const real8 r = store_double(y / (y2 * k8 + k9));
-  const real8 S = store_double((((s1 + s2) + s3) + s4) + s5);
-  const real8 E = store_double(S / (((d1 + d2) + one) * theta) - r);
-  const real8 P = store_double(exp(E) * pc);
+  const Double r = store_double(y / (y2 * k8 + k9));
+  const Double S = store_double((((s1 + s2) + s3) + s4) + s5);
+  const Double E = store_double(S / (((d1 + d2) + one) * theta) - r);
+  const Double P = store_double(exp(E) * pc);
 
-  const real4 pbar = store_single(P);
+  const Single pbar = store_single(P);
   PBAR = pbar.value;
   PMPA = store_single(pbar * bar_to_MPa).value;  // a product: dividing by ten differs in the last place
   PKGM2 = store_single((pbar / bar_per_kgf_cm2) * cm2_per_m2).value;
+}
+
+template void routine::SATPRS<checked_arithmetic>(const float& T, float& PBAR, float& PMPA, float& PKGM2);
+#if !VAPTAB_SOFT_EXTENDED
+template void routine::SATPRS<unchecked_arithmetic>(const float& T, float& PBAR, float& PMPA, float& PKGM2);
+#endif
+
+void SATPRS(const float& T, float& PBAR, float& PMPA, float& PKGM2) {
+  const fp_environment env;
+  routine::SATPRS<checked_arithmetic>(T, PBAR, PMPA, PKGM2);
 }
 
 }  // namespace steam

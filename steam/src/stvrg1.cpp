@@ -39,64 +39,66 @@
 #include <steam/steam.h>
 
 #include "arith.h"
+#include "fp_environment.h"
+#include "routines.h"
 
 namespace steam {
-namespace {
 
-constexpr real4 A11{7.982692717f};      constexpr real4 a1{0.8438375405f};
-constexpr real4 A12{-0.02616571843f};   constexpr real4 a2{5.362162162E-4f};
-constexpr real4 A13{1.522411790E-3f};   constexpr real4 a3{1.72f};
-constexpr real4 A14{0.02284279054f};    constexpr real4 a4{0.07342278489f};
-constexpr real4 A15{242.1647003f};      constexpr real4 a5{0.04975858870f};
-constexpr real4 A16{1.269716088E-10f};  constexpr real4 a6{0.6537154300f};
-constexpr real4 A17{2.074838328E-7f};   constexpr real4 a7{1.15E-6f};
-constexpr real4 A18{2.174020350E-8f};   constexpr real4 a8{1.5108E-5f};
-constexpr real4 A19{1.105710498E-9f};   constexpr real4 a9{0.14188f};
-constexpr real4 A20{12.93441934f};      constexpr real4 a10{7.002753165f};
-constexpr real4 A21{1.308119072E-5f};   constexpr real4 a11{2.995284926E-4f};
-constexpr real4 A22{6.047626338E-14f};  constexpr real4 a12{0.204f};
+template <class A>
+void routine::STVRG1(const float& T, const float& P, float& V1) {
+  using Single = typename A::real4;
+  using Extended = typename A::real10;
+  const auto at = [](int statement) noexcept { A::record_position("STVRG1", statement); };
 
-constexpr real4 T0{273.15f};   // kelvin at 0 deg C
-constexpr real4 Tc{647.3f};    // critical temperature, K
-constexpr real4 pc{22.12f};    // critical pressure, MPa
-constexpr real4 vc{0.00317f};  // critical specific volume, m3/kg
+  constexpr Single A11{7.982692717f};      constexpr Single a1{0.8438375405f};
+  constexpr Single A12{-0.02616571843f};   constexpr Single a2{5.362162162E-4f};
+  constexpr Single A13{1.522411790E-3f};   constexpr Single a3{1.72f};
+  constexpr Single A14{0.02284279054f};    constexpr Single a4{0.07342278489f};
+  constexpr Single A15{242.1647003f};      constexpr Single a5{0.04975858870f};
+  constexpr Single A16{1.269716088E-10f};  constexpr Single a6{0.6537154300f};
+  constexpr Single A17{2.074838328E-7f};   constexpr Single a7{1.15E-6f};
+  constexpr Single A18{2.174020350E-8f};   constexpr Single a8{1.5108E-5f};
+  constexpr Single A19{1.105710498E-9f};   constexpr Single a9{0.14188f};
+  constexpr Single A20{12.93441934f};      constexpr Single a10{7.002753165f};
+  constexpr Single A21{1.308119072E-5f};   constexpr Single a11{2.995284926E-4f};
+  constexpr Single A22{6.047626338E-14f};  constexpr Single a12{0.204f};
 
-constexpr real4 eps{1.0E-6f};           // threshold of the radicand guard
-constexpr real4 m5_17{-0.294117647f};   // exponent of Z, -5/17
+  constexpr Single T0{273.15f};   // kelvin at 0 deg C
+  constexpr Single Tc{647.3f};    // critical temperature, K
+  constexpr Single pc{22.12f};    // critical pressure, MPa
+  constexpr Single vc{0.00317f};  // critical specific volume, m3/kg
 
-constexpr real4 zero{0.0f};
-constexpr real4 one{1.0f};
-constexpr real4 two{2.0f};
-constexpr real4 three{3.0f};
-constexpr real4 four{4.0f};
-constexpr real4 ten{10.0f};
+  constexpr Single eps{1.0E-6f};           // threshold of the radicand guard
+  constexpr Single m5_17{-0.294117647f};   // exponent of Z, -5/17
 
-void at(int statement) noexcept { record_position("STVRG1", statement); }
+  constexpr Single zero{0.0f};
+  constexpr Single one{1.0f};
+  constexpr Single two{2.0f};
+  constexpr Single three{3.0f};
+  constexpr Single four{4.0f};
+  constexpr Single ten{10.0f};
 
-}  // namespace
+  const Single t{T};
+  const Single p{P};
 
-void STVRG1(const float& T, const float& P, float& V1) {
-  const real4 t{T};
-  const real4 p{P};
+  at(1);  const Single theta = store_single((t + T0) / Tc);
+  at(2);  const Single beta = store_single(p / pc);
 
-  at(1);  const real4 theta = store_single((t + T0) / Tc);
-  at(2);  const real4 beta = store_single(p / pc);
+  at(3);  const Single beta2 = store_single(beta * beta);
+  at(4);  const Single beta3 = store_single(beta * beta2);
 
-  at(3);  const real4 beta2 = store_single(beta * beta);
-  at(4);  const real4 beta3 = store_single(beta * beta2);
-
-  at(5);  const real4 theta2 = store_single(theta * theta);
-  at(6);  const real4 theta6 = store_single((theta2 * theta2) * theta2);
-  at(7);  const real4 theta11 = store_single(((theta6 * theta2) * theta2) * theta);
-  at(8);  const real4 theta18 = store_single((theta6 * theta6) * theta6);
-  at(9);  const real4 theta19 = store_single(theta18 * theta);
-  at(10); const real4 theta20 = store_single(theta19 * theta);
+  at(5);  const Single theta2 = store_single(theta * theta);
+  at(6);  const Single theta6 = store_single((theta2 * theta2) * theta2);
+  at(7);  const Single theta11 = store_single(((theta6 * theta2) * theta2) * theta);
+  at(8);  const Single theta18 = store_single((theta6 * theta6) * theta6);
+  at(9);  const Single theta19 = store_single(theta18 * theta);
+  at(10); const Single theta20 = store_single(theta19 * theta);
 
   // (a6 - theta)^10 only below a6; at and above it the term is dropped,
   // although the even power would be positive there. Just below a6 the power
   // underflows and W becomes zero with no report.
-  real4 u;
-  real4 W;
+  Single u;
+  Single W;
   at(11);
   if (theta < a6) {
     at(12); u = store_single(a6 - theta);
@@ -108,10 +110,10 @@ void STVRG1(const float& T, const float& P, float& V1) {
 
   // The sum goes to the logarithm unstored.
   at(16); u = store_single(ln(a10 + beta) * four);
-  at(17); const real4 B4 = store_single(exp(u));
+  at(17); const Single B4 = store_single(exp(u));
 
-  at(18); const real4 Y = store_single((one - a1 * theta2) - a2 / theta6);
-  at(19); real4 D = store_single(((a3 * Y) * Y - (a4 * theta) * two) + (a5 * beta) * two);
+  at(18); const Single Y = store_single((one - a1 * theta2) - a2 / theta6);
+  at(19); Single D = store_single(((a3 * Y) * Y - (a4 * theta) * two) + (a5 * beta) * two);
 
   // A radicand below 1.0E-6, not below 0, has its sign reversed. One that
   // lay between 0 and 1.0E-6 is negative after that, and its square root
@@ -120,26 +122,36 @@ void STVRG1(const float& T, const float& P, float& V1) {
   // in D; no table row falls into that band.
   at(20); if (D < eps) D = store_single(-D);
   at(21); if (D < zero) D = store_single(-D);
-  at(22); const real4 Z = store_single(sqrt(D) + Y);
+  at(22); const Single Z = store_single(sqrt(D) + Y);
 
   at(23); u = store_single(ln(Z) * m5_17);
-  at(24); const real4 ZP = store_single(exp(u));
+  at(24); const Single ZP = store_single(exp(u));
 
-  at(25); const real4 chi1 = store_single((A11 * a5) * ZP);
-  at(26); const real4 chi2 = store_single((((A16 / (a7 + theta19) + A13 * theta) + A14 * theta2) + A15 * W) + A12);
+  at(25); const Single chi1 = store_single((A11 * a5) * ZP);
+  at(26); const Single chi2 = store_single((((A16 / (a7 + theta19) + A13 * theta) + A14 * theta2) + A15 * W) + A12);
 
   // A product with the negated reciprocal, not a division: the two differ in
   // the last place.
   at(27);
-  const real10 q = one / (a8 + theta11);
-  const real4 chi3 = store_single((((A18 * beta) * two + (A19 * beta2) * three) + A17) * -q);
+  const Extended q = one / (a8 + theta11);
+  const Single chi3 = store_single((((A18 * beta) * two + (A19 * beta2) * three) + A17) * -q);
 
   // The sign is changed last, after the whole product.
-  at(28); const real4 chi4 = store_single(-((((a11 - three / B4) * (a9 + theta2)) * A20) * theta18));
-  at(29); const real4 chi5 = store_single((((a12 - theta) * A21) * beta2) * three + ((A22 / theta20) * beta3) * four);
+  at(28); const Single chi4 = store_single(-((((a11 - three / B4) * (a9 + theta2)) * A20) * theta18));
+  at(29); const Single chi5 = store_single((((a12 - theta) * A21) * beta2) * three + ((A22 / theta20) * beta3) * four);
 
-  at(30); const real4 chi = store_single((((chi1 + chi2) + chi3) + chi4) + chi5);
+  at(30); const Single chi = store_single((((chi1 + chi2) + chi3) + chi4) + chi5);
   at(31); V1 = store_single(chi * vc).value;
+}
+
+template void routine::STVRG1<checked_arithmetic>(const float& T, const float& P, float& V1);
+#if !VAPTAB_SOFT_EXTENDED
+template void routine::STVRG1<unchecked_arithmetic>(const float& T, const float& P, float& V1);
+#endif
+
+void STVRG1(const float& T, const float& P, float& V1) {
+  const fp_environment env;
+  routine::STVRG1<checked_arithmetic>(T, P, V1);
 }
 
 }  // namespace steam

@@ -11,6 +11,8 @@ endif()
 set(link_flags "")
 if(SANITIZE)
   set(link_flags -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined)
+elseif(SANITIZE_THREAD)
+  set(link_flags -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread)
 endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${CONSUMER} -B ${WORK}/consumer -DCMAKE_PREFIX_PATH=${WORK}/prefix
   -DCMAKE_CXX_COMPILER=${CXX} ${link_flags} RESULT_VARIABLE r OUTPUT_VARIABLE out ERROR_VARIABLE out)

@@ -4,8 +4,8 @@
 //
 // For each step the rows run from 1 to the row count of a maximum of 2000 C,
 // or to the first arithmetic fault, whichever comes first. Each row is formed
-// as the table forms it: TEMP = IROW * PITCH rounded once to single, SATPRS,
-// STVRG1 and STVL68, RHOV = 1/V2 rounded to single.
+// as the table forms it: TEMP = IROW * PITCH rounded once to single, then the
+// library's table row at TEMP.
 //
 // Output, one line per row, the six results as single-precision bit patterns:
 //   <step> <row> <TEMP> <PMPA> <PKGM2> <V1> <V2> <RHOV>
@@ -30,7 +30,7 @@ struct row_fault {
 };
 void throw_fault(const steam::fault& f) { throw row_fault{f}; }
 
-constexpr const char* module = "ROWS";
+constexpr const char* module = "VAPTAB";
 
 }  // namespace
 
@@ -47,22 +47,14 @@ int main() {
     std::int32_t irow = 1;
     try {
       for (; irow <= nrows; ++irow) {
-        float PBAR = 0.0f, PMPA = 0.0f, PKGM2 = 0.0f, V1 = 0.0f, V2 = 0.0f;
-        steam::record_position(module, 1);
+        steam::record_position(module, 20);
         const float TEMP = steam::store_single(steam::widen_integer(irow) * pitch).value;
-        steam::record_position(module, 2);
-        steam::SATPRS(TEMP, PBAR, PMPA, PKGM2);
-        steam::record_position(module, 3);
-        steam::STVRG1(TEMP, PMPA, V1);
-        steam::record_position(module, 4);
-        steam::STVL68(TEMP, PMPA, V2);
-        steam::record_position(module, 5);
-        const float RHOV = steam::store_single(one / real4{V2}).value;
+        const steam::table_row r = steam::table_row_at(TEMP);
         std::printf("%zu %" PRId32 " %08" PRIx32 " %08" PRIx32 " %08" PRIx32 " %08" PRIx32 " %08" PRIx32
                     " %08" PRIx32 "\n",
-                    step, irow, std::bit_cast<std::uint32_t>(TEMP), std::bit_cast<std::uint32_t>(PMPA),
-                    std::bit_cast<std::uint32_t>(PKGM2), std::bit_cast<std::uint32_t>(V1),
-                    std::bit_cast<std::uint32_t>(V2), std::bit_cast<std::uint32_t>(RHOV));
+                    step, irow, std::bit_cast<std::uint32_t>(TEMP), std::bit_cast<std::uint32_t>(r.PMPA),
+                    std::bit_cast<std::uint32_t>(r.PKGM2), std::bit_cast<std::uint32_t>(r.V1),
+                    std::bit_cast<std::uint32_t>(r.V2), std::bit_cast<std::uint32_t>(r.RHOV));
       }
       std::printf("%zu end %" PRId32 " no fault\n", step, irow - 1);
     } catch (const row_fault& e) {

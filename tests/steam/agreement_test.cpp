@@ -21,7 +21,8 @@ using steam_test::table_row;
 
 class Agreement : public steam_test::FaultRecorder {};
 
-// Every row of the finest table up to the last row before V2 overflows.
+// Every row of the finest table up to the last row before V2 overflows,
+// each value of the library's row against the model's routines in turn.
 TEST_F(Agreement, WholeTableWithFinestStep) {
   int checked = 0;
   for (int i = 1; row_temperature(i, 0.01f) <= 1180.0f; ++i) {
@@ -33,6 +34,7 @@ TEST_F(Agreement, WholeTableWithFinestStep) {
     ASSERT_TRUE(same_bits(s.PKGM2, r.PKGM2)) << "PKGM2 at T = " << hex(T);
     ASSERT_TRUE(same_bits(model::stvrg1(T, r.PMPA).V1, r.V1)) << "V1 at T = " << hex(T);
     ASSERT_TRUE(same_bits(model::stvl68(T, r.PMPA).V2, r.V2)) << "V2 at T = " << hex(T);
+    ASSERT_TRUE(same_bits(static_cast<float>(1.0L / L(r.V2)), r.RHOV)) << "RHOV at T = " << hex(T);
     ++checked;
   }
   EXPECT_EQ(checked, 118000);
@@ -83,6 +85,7 @@ TEST_F(Agreement, SameArgumentsSameBits) {
     EXPECT_TRUE(same_bits(first[k].PKGM2, again.PKGM2)) << "T = " << temperatures[k];
     EXPECT_TRUE(same_bits(first[k].V1, again.V1)) << "T = " << temperatures[k];
     EXPECT_TRUE(same_bits(first[k].V2, again.V2)) << "T = " << temperatures[k];
+    EXPECT_TRUE(same_bits(first[k].RHOV, again.RHOV)) << "T = " << temperatures[k];
   }
 }
 

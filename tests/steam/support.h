@@ -86,17 +86,9 @@ inline float saturation_MPa(float T) {
   return pmpa;
 }
 
-// Saturation state of a table row.
-struct row {
-  float T, PBAR, PMPA, PKGM2, V1, V2;
-};
-inline row table_row(float T) {
-  row r{T, 0, 0, 0, 0, 0};
-  steam::SATPRS(r.T, r.PBAR, r.PMPA, r.PKGM2);
-  steam::STVRG1(r.T, r.PMPA, r.V1);
-  steam::STVL68(r.T, r.PMPA, r.V2);
-  return r;
-}
+// The library's table row at T.
+using row = steam::table_row;
+inline row table_row(float T) { return steam::table_row_at(T); }
 
 // The table loop's row temperature: the exact product of the row index and
 // the single step, rounded once to single.

@@ -10,6 +10,12 @@
 // logarithm or square root of a value outside its domain) are passed to the
 // fault handler of <steam/fault.h>; when that handler returns, the routine
 // goes on with the IEEE default result (an infinity or a NaN).
+//
+// Each function below computes in round to nearest, with the x87 precision
+// control at 64 bits and every floating-point exception masked, whatever its
+// caller has set, and gives the caller's floating-point environment (modes and
+// status flags) back as it was when it returns, also when a fault handler
+// throws. A fault handler runs inside that environment.
 #pragma once
 
 #include <steam/fault.h>
@@ -27,5 +33,24 @@ void STVRG1(const float& T, const float& P, float& V1);
 // Specific volume V2 (m3/kg) of water vapour at temperature T (deg C) and
 // pressure P (MPa). Records its position as module "STVL68".
 void STVL68(const float& T, const float& P, float& V2);
+
+// One row of the saturation table, each value single:
+//   PBAR   saturation pressure, bar
+//   PMPA   saturation pressure, MPa
+//   PKGM2  saturation pressure, kgf/m2 absolute
+//   V1     specific volume of the saturated liquid, m3/kg
+//   V2     specific volume of the saturated vapour, m3/kg
+//   RHOV   vapour density, kg/m3: 1/V2, rounded to single from the
+//          extended quotient
+struct table_row {
+  float PBAR, PMPA, PKGM2, V1, V2, RHOV;
+};
+
+// The table's row at temperature TEMP (deg C): SATPRS at TEMP, then STVRG1
+// and STVL68 at TEMP and the PMPA just computed, then RHOV. These are
+// statements of the table's main routine, so faults show its positions:
+// module "VAPTAB", statement 21 in SATPRS, 22 before STVRG1, 23 before
+// STVL68 and 24 in the density (the volume routines record their own).
+table_row table_row_at(float TEMP);
 
 }  // namespace steam
