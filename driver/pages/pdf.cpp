@@ -28,6 +28,27 @@ std::string table_title(float pitch, float tmax) {
          " \xC2\xB0" "C";
 }
 
+page_grid grid_for(const std::vector<printed_page>& pages, const paper& sheet) {
+  std::size_t columns = 80;
+  std::size_t rows = static_cast<std::size_t>(form_lines);
+  for (const auto& p : pages) {
+    rows = std::max(rows, p.lines.size());
+    for (const auto& l : p.lines) columns = std::max(columns, l.columns.size());
+  }
+  const double margin = 36.0;  // half an inch all round
+  const double usable_width = sheet.width_pt - 2 * margin;
+  const double usable_height = sheet.height_pt - 2 * margin;
+  page_grid g{};
+  g.top = margin;
+  g.pitch = usable_height / static_cast<double>(rows);
+  // Ideographs are as wide as the type is high: the type is two cells, with
+  // a little room between lines.
+  g.type_size = std::min(2.0 * usable_width / static_cast<double>(columns), g.pitch / 1.15);
+  g.cell = g.type_size / 2.0;
+  g.left = (sheet.width_pt - g.cell * static_cast<double>(columns)) / 2.0;
+  return g;
+}
+
 #if !VAPTAB_HAVE_CAIRO
 
 bool drawing_supported() noexcept { return false; }
@@ -135,24 +156,7 @@ bool make_pdf(const std::vector<printed_page>& pages, const pdf_settings& settin
     cause = std::move(problem);
     return false;
   }
-  // The grid: the widest line and the longest page, but at least the 80
-  // columns of a screen line and the lines of one form, so that the type of
-  // every table is the same size.
-  std::size_t columns = 80;
-  std::size_t rows = static_cast<std::size_t>(form_lines);
-  for (const auto& p : pages) {
-    rows = std::max(rows, p.lines.size());
-    for (const auto& l : p.lines) columns = std::max(columns, l.columns.size());
-  }
-  const double margin = 36.0;  // half an inch all round
-  const double usable_width = settings.sheet.width_pt - 2 * margin;
-  const double usable_height = settings.sheet.height_pt - 2 * margin;
-  const double line_pitch = usable_height / static_cast<double>(rows);
-  // Ideographs are as wide as the type is high, so the type is twice a cell,
-  // and leaves a little room between lines.
-  const double type_size = std::min(2.0 * usable_width / static_cast<double>(columns), line_pitch / 1.15);
-  const double cell = type_size / 2.0;
-  const double left = (settings.sheet.width_pt - cell * static_cast<double>(columns)) / 2.0;
+  const page_grid grid = grid_for(pages, settings.sheet);
 
   pdf.clear();
   cairo_surface_t* surface =
@@ -168,7 +172,7 @@ bool make_pdf(const std::vector<printed_page>& pages, const pdf_settings& settin
   cairo_font_options_destroy(font_options);
   PangoFontDescription* font = pango_font_description_new();
   pango_font_description_set_family(font, std::string(font_family).c_str());
-  pango_font_description_set_absolute_size(font, type_size * PANGO_SCALE);
+  pango_font_description_set_absolute_size(font, grid.type_size * PANGO_SCALE);
   pango_layout_set_font_description(layout, font);
   pango_font_description_free(font);
   PangoLanguage* japanese = pango_language_from_string("ja");
@@ -185,11 +189,10 @@ bool make_pdf(const std::vector<printed_page>& pages, const pdf_settings& settin
         if (t.text.empty()) continue;
         pango_layout_set_text(layout, t.text.data(), static_cast<int>(t.text.size()));
         PangoLayoutLine* line = pango_layout_get_line(layout, 0);
-        snap_to_grid(line, t, cell);
-        const double top = margin + line_pitch * static_cast<double>(i);
-        const double baseline =
-            top + (line_pitch - type_size) / 2.0 + static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE;
-        cairo_move_to(cr, left, baseline);
+        snap_to_grid(line, t, grid.cell);
+        // The type stands in the middle of its line's box.
+        const double top = grid.top + grid.pitch * static_cast<double>(i) + (grid.pitch - grid.type_size) / 2.0;
+        cairo_move_to(cr, grid.left, top + static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE);
         pango_cairo_show_layout_line(cr, line);
       }
     }

@@ -28,6 +28,16 @@ struct pdf_settings {
   std::string title;  // the document's title
 };
 
+// Where the printer's grid lies on the sheet, in points from its top left
+// corner: column c of line l starts at left + c * cell, and its line's box at
+// top + l * pitch. The grid holds the widest line and the longest page, but
+// at least the 80 columns of a screen line and the lines of one form, so that
+// the type of every table is the same size.
+struct page_grid {
+  double left, top, cell, pitch, type_size;
+};
+page_grid grid_for(const std::vector<printed_page>& pages, const paper& sheet);
+
 // The PDF of the pages into `pdf`; false, with the reason in `cause`, when it
 // cannot be made. No pages give one empty sheet: a PDF has at least one.
 bool make_pdf(const std::vector<printed_page>& pages, const pdf_settings& settings, std::string& pdf,

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "records/records.h"
-#include "table/table.h"
+#include "pages_tools.h"
 
 namespace {
 
+using pages_test::table_stream;
 using vaptab::pages::lay_out_pages;
 using pages_text = std::vector<std::vector<std::string>>;
 
@@ -73,30 +73,6 @@ TEST(LinePrinterPages, AFormFedPastItsLastLineContinuesOnTheNext) {
   ASSERT_EQ(pages.size(), 2u);
   EXPECT_EQ(pages[0].text(), std::vector<std::string>{"top"});
   EXPECT_EQ(pages[1].text(), std::vector<std::string>{"next"});
-}
-
-// The table's own stream, as the printer channel sends it.
-class string_device final : public vaptab::output_device {
- public:
-  int write(std::string_view bytes) override {
-    bytes_.append(bytes);
-    return 0;
-  }
-  std::string bytes_;
-};
-
-class no_failures final : public vaptab::write_failure_sink {
- public:
-  [[noreturn]] void device_write_failed(std::string_view, int) override { std::abort(); }
-};
-
-std::string table_stream(float pitch, float tmax) {
-  string_device device;
-  no_failures failures;
-  vaptab::channel prn("PRN", &device, failures);
-  vaptab::write_table(prn, pitch, vaptab::row_count(tmax, pitch));
-  prn.close();
-  return device.bytes_;
 }
 
 TEST(LinePrinterPages, ATableOfTenRowsIsOnePage) {
