@@ -1,6 +1,6 @@
 # Where the extended precision of the property routines comes from.
 #
-# The routines are written against steam/arith.h, which carries extended
+# The routines are written against steam/src/arith.h, which carries extended
 # precision either in the x87 80-bit long double ("native") or in software on
 # GNU MPFR ("soft"), with the same results bit for bit. The native path is
 # taken where long double is the 80-bit format; the soft path where it is not

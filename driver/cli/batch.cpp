@@ -1,5 +1,7 @@
 #include "cli/batch.h"
 
+#include <steam/fault.h>
+
 #include <memory>
 #include <string>
 
@@ -15,7 +17,7 @@ void write_table_from_options(platform& p, const options& o) {
   channel con("CON", &p.screen(), end, true);
   channel prn("PRN", nullptr, end);
   end.watch(&con, &prn);
-  end.report_arithmetic_faults();
+  const steam::scoped_fault_handler faults(end);
   const std::int32_t NROWS = row_count(o.tmax, o.pitch);
 
   if (o.csv) {

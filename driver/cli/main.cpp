@@ -1,4 +1,8 @@
 // vaptab: the table of saturated water and steam.
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <string>
 #include <string_view>
 
 #include "cli/batch.h"
@@ -19,14 +23,20 @@ int main(int argc, char** argv) {
   }
   const options& o = parsed.value;
   if (o.help || o.version) {
-    return system.screen().write(o.help ? usage_text : version_text) == 0 ? 0 : 1;
+    const int error = system.screen().write(o.help ? usage_text : version_text);
+    if (error == 0) return 0;
+    // A reader that has gone wanted no more: end as a filter killed by
+    // SIGPIPE would. Any other failure is the user's to hear about.
+    if (error == EPIPE) return 128 + SIGPIPE;
+    (void)system.error_stream().write("vaptab: standard output: " + std::string(std::strerror(error)) + "\n");
+    return 1;
   }
 
-  // The dialogue's screen follows the locale; the printer, and a table on
-  // standard output (which carries the printer's stream), stay Shift-JIS.
-  const text_encoding screen = o.encoding != text_encoding::automatic ? o.encoding
-                               : o.table                              ? text_encoding::shift_jis
-                                                                      : locale_encoding();
+  // Standard output is read by the user's terminal or tools, so it follows
+  // the locale whether it carries the dialogue or a table; the printer keeps
+  // the original's Shift-JIS. --encoding sjis gives the printer's bytes on
+  // standard output too.
+  const text_encoding screen = o.encoding != text_encoding::automatic ? o.encoding : locale_encoding();
   const text_encoding printer = o.encoding != text_encoding::automatic ? o.encoding : text_encoding::shift_jis;
   recoding_platform recoded(system, screen, printer);
 

@@ -25,10 +25,10 @@ const std::string_view usage_text =
     "                  standard output\n"
     "  --csv           write the rows as CSV on standard output\n"
     "  --encoding E    character set of the Japanese text: sjis (Shift-JIS) or utf-8;\n"
-    "                  default: utf-8 on a console whose locale is UTF-8, otherwise\n"
-    "                  sjis; the printer and tables on standard output: sjis\n"
-    "  --help          show this help and exit\n"
-    "  --version       show the version and exit\n"
+    "                  default: on standard output utf-8 when the locale is UTF-8,\n"
+    "                  otherwise sjis; on the printer sjis\n"
+    "  -h, --help      show this help and exit\n"
+    "  -V, --version   show the version and exit\n"
     "\n"
     "Exit status: 0 done; 1 a device write failed, a math-function error, or the\n"
     "input ended; 2 a bad command line; 128+n a floating-point fault n.\n";
@@ -40,7 +40,41 @@ namespace {
 
 enum option_id : int { opt_step = 256, opt_max, opt_printer, opt_csv, opt_encoding, opt_help, opt_version };
 
-std::string quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+// The value between quotes, its control characters written as escapes so
+// that the message stays one line. Built by appending: GCC 12 warns falsely
+// (-Wrestrict) on "'" + string.
+std::string quoted(std::string_view s) {
+  std::string q;
+  q.reserve(s.size() + 2);
+  q += '\'';
+  for (const char c : s) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\t') {
+      q += "\\t";
+    } else if (c == '\n') {
+      q += "\\n";
+    } else if (c == '\r') {
+      q += "\\r";
+    } else if (byte < 0x20 || byte == 0x7f) {
+      constexpr std::string_view hex = "0123456789abcdef";
+      q += "\\x";
+      q += hex[byte >> 4];
+      q += hex[byte & 0xf];
+    } else {
+      q += c;
+    }
+  }
+  q += '\'';
+  return q;
+}
+
+// A keyboard field forgives what a typed answer may carry: blanks and tabs
+// are dropped, a comma or a line end ends the field, columns beyond its width
+// are not read. An option value has no such excuse, so it must be all field:
+// "1,5" is not 1 and "1 0" is not 10.
+bool all_field(std::string_view value, std::size_t width) {
+  return value.size() <= width && value.find_first_of(" \t,\r\n") == std::string_view::npos;
+}
 
 }  // namespace
 
@@ -66,15 +100,17 @@ parsed_options parse_options(int argc, char* const* argv) {
   std::vector<char*> args(argv, argv + argc);
   args.push_back(nullptr);
   for (;;) {
-    const int c = ::getopt_long(argc, args.data(), "+:", long_options.data(), nullptr);
+    const int c = ::getopt_long(argc, args.data(), "+:hV", long_options.data(), nullptr);
     if (c == -1) break;
     const std::string_view value = optarg != nullptr ? std::string_view(optarg) : std::string_view{};
     switch (c) {
       case opt_step: {
-        // The step is read as a real answer and must be one of the menu's four.
+        // The step is read as a real answer, at any length, and must be one
+        // of the menu's four.
         const auto v = read_real_field(value, static_cast<int>(value.size()));
+        const bool read = v.ok() && all_field(value, value.size());
         bool found = false;
-        for (int k = 1; k <= 4 && v.ok(); ++k) {
+        for (int k = 1; k <= 4 && read; ++k) {
           if (v.value == pitch_of_choice(k)) {
             o.pitch = v.value;
             found = true;
@@ -89,9 +125,10 @@ parsed_options parse_options(int argc, char* const* argv) {
       }
       case opt_max: {
         // The same ten-column conversion as the dialogue's answer, so the
-        // same text gives the same table.
-        const auto v = read_real_field(value, 10);
-        if (value.empty() || !v.ok() || !(v.value > 0.0f)) {
+        // same text gives the same table; but all of the text must be used.
+        constexpr int width = 10;
+        const auto v = read_real_field(value, width);
+        if (value.empty() || !all_field(value, width) || !v.ok() || !(v.value > 0.0f)) {
           result.error = "--max must be a temperature above 0, not " + quoted(value);
           return result;
         }
@@ -116,9 +153,11 @@ parsed_options parse_options(int argc, char* const* argv) {
         }
         break;
       case opt_help:
+      case 'h':
         o.help = true;
         break;
       case opt_version:
+      case 'V':
         o.version = true;
         break;
       case ':':
@@ -127,6 +166,9 @@ parsed_options parse_options(int argc, char* const* argv) {
       default:
         if (optopt >= opt_step) {
           result.error = "option " + quoted(args[static_cast<std::size_t>(optind - 1)]) + " needs a value";
+        } else if (optopt > 0) {
+          // A short option may stand in a cluster such as -hx: name it alone.
+          result.error = "unknown option " + quoted(std::string{'-', static_cast<char>(optopt)});
         } else {
           result.error = "unknown option " + quoted(args[static_cast<std::size_t>(optind - 1)]);
         }

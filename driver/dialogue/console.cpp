@@ -1,5 +1,7 @@
 #include "dialogue/console.h"
 
+#include <algorithm>
+
 namespace vaptab {
 
 console::console(platform& p, write_failure_sink& failures)
@@ -28,6 +30,7 @@ console::line console::next_line(std::size_t limit) {
   line result;
   bool any = false;
   bool too_long = false;
+  bool line_end = false;  // ended by LF, or by the end of all input
   for (;;) {
     // A terminal delivers a line per read; a read that stopped without its
     // line end is Ctrl-D typed after some characters, which ends the line.
@@ -39,19 +42,25 @@ console::line console::next_line(std::size_t limit) {
         read_errno_ = 0;
         return result;
       }
-      break;  // a last line without its line end
+      line_end = true;  // a last line without its LF
+      break;
     }
     any = true;
     const char c = buffer_[begin_++];
-    if (c == '\n') break;
+    if (c == '\n') {
+      line_end = true;
+      break;
+    }
     if (result.text.size() < limit) {
       result.text.push_back(c);
     } else {
       too_long = true;  // the rest of the line is discarded
     }
   }
-  // A line end written as CR LF is one line end.
-  if (!result.text.empty() && result.text.back() == '\r' && !too_long) result.text.pop_back();
+  // A line end written as CR LF is one line end, and so is a CR that the
+  // input ends with (a DOS file's last line). A CR anywhere else is a byte
+  // of the line like any other.
+  if (line_end && !too_long && !result.text.empty() && result.text.back() == '\r') result.text.pop_back();
   if (too_long) result.failure = read_failure::line_too_long;
   return result;
 }
@@ -74,6 +83,11 @@ keyboard_answer<T> console::read_field(Convert convert) {
     answer.final = (l.failure == read_failure::end_of_input || l.failure == read_failure::read_error) && at_end_;
     return answer;
   }
+  // The field stops at a CR as at a line end, for lines that still carry
+  // theirs; a CR left in this line is none, so the field gets a byte that no
+  // number uses in its place: within the field's columns it is an input error,
+  // beyond them it is not read.
+  std::replace(l.text.begin(), l.text.end(), '\r', '\x7f');
   const auto v = convert(l.text);
   if (!v.ok()) {
     answer.failure = read_failure::field;

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "dialogue/console.h"
 #include "dialogue/pause.h"
@@ -33,6 +34,18 @@ namespace {
 constexpr const char* module = "VAPTAB";
 void at(int statement) noexcept { steam::record_position(module, statement); }
 
+// The original console's clear also put the cursor home; a terminal's ESC [2J
+// leaves it where it was, so a terminal gets the home sequence after it. Any
+// other screen (a file, a pipe) keeps exactly the original's bytes.
+void clear_screen(channel& screen, bool screen_is_terminal) {
+  constexpr std::string_view cursor_home = "[H";
+  if (screen_is_terminal) {
+    screen.write_free_form({texts::escape, texts::clear_screen, texts::escape, cursor_home});
+  } else {
+    screen.write_free_form({texts::escape, texts::clear_screen});
+  }
+}
+
 }  // namespace
 
 void VAPTAB(platform& p) {
@@ -40,7 +53,7 @@ void VAPTAB(platform& p) {
   console con(p, end);
   channel prn("PRN", nullptr, end);
   end.watch(&con.out(), &prn);
-  end.report_arithmetic_faults();
+  const steam::scoped_fault_handler faults(end);
   channel& screen = con.out();
 
   std::int32_t KPITCH = 0;
@@ -57,7 +70,7 @@ void VAPTAB(platform& p) {
   };
 
   at(1);
-  screen.write_free_form({texts::escape, texts::clear_screen});
+  clear_screen(screen, p.screen_is_terminal());
   at(2);
   write_formatted(screen, texts::banner);
   write_formatted(screen, texts::pitch_menu);
@@ -121,7 +134,7 @@ void VAPTAB(platform& p) {
     pause(con, p);
   } else {
     at(14);
-    screen.write_free_form({texts::escape, texts::clear_screen});
+    clear_screen(screen, p.screen_is_terminal());
   }
 
   write_table(*out, PITCH, NROWS);

@@ -1,10 +1,10 @@
 // The character set in which the Japanese text leaves for a device.
 //
-// Records are always formed in Shift-JIS, so every width, cut and column
-// stays as the original has it; a record is converted only where it is
-// written. A double-byte character shows two columns wide in a UTF-8 terminal
-// as it did on the original screen, and a half-width one narrow, so the
-// columns still line up.
+// Records are always formed in Shift-JIS, so every width, cut and column is
+// counted in Shift-JIS bytes whatever the device; a record is converted only
+// where it is written. A double-byte character takes two bytes and shows two
+// columns wide in a UTF-8 terminal, a half-width one takes one byte and shows
+// one column, so the columns still line up.
 #pragma once
 
 #include <memory>
@@ -35,6 +35,7 @@ class recoding_platform final : public platform {
   input_device& keyboard() override { return inner_->keyboard(); }
   bool interactive() override { return inner_->interactive(); }
   bool keyboard_is_terminal() override { return inner_->keyboard_is_terminal(); }
+  bool screen_is_terminal() override { return inner_->screen_is_terminal(); }
   std::unique_ptr<output_device> open_printer() override;
   void run_command(std::string_view command) override { inner_->run_command(command); }
   [[noreturn]] void terminate(int status) override;

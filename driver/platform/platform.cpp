@@ -219,6 +219,7 @@ class system_platform_impl final : public platform {
   input_device& keyboard() override { return keyboard_; }
   bool interactive() override { return ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO); }
   bool keyboard_is_terminal() override { return ::isatty(STDIN_FILENO); }
+  bool screen_is_terminal() override { return ::isatty(STDOUT_FILENO); }
 
   std::unique_ptr<output_device> open_printer() override {
     const char* setting = std::getenv("VAPTAB_PRINTER");
@@ -228,9 +229,9 @@ class system_platform_impl final : public platform {
     return open_file_printer(std::string(s));
   }
 
-  // COMSPEC names the interpreter, called with "/c" and the line, as on the
-  // original system; without it the POSIX shell runs the line. The typed line
-  // is one argument: running it is the point of the pause.
+  // COMSPEC names a DOS-style interpreter, which runs the line given after
+  // "/c"; without it the POSIX shell runs the line. The typed line is one
+  // argument: running it is the point of the pause.
   void run_command(std::string_view command) override {
     const std::string line(command);
     const char* comspec = std::getenv("COMSPEC");

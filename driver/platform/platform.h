@@ -42,6 +42,9 @@ class platform {
   virtual bool interactive() = 0;
   // Whether standard input alone is a terminal (an end of input there is not final).
   virtual bool keyboard_is_terminal() = 0;
+  // Whether standard output is a terminal, whose cursor the program may move.
+  // A screen not known to be one gets exactly the program's own bytes.
+  virtual bool screen_is_terminal() { return false; }
   virtual std::unique_ptr<output_device> open_printer() = 0;
   // Runs a command typed at the pause and waits for it.
   virtual void run_command(std::string_view command) = 0;

@@ -137,7 +137,7 @@ void render_fixed(float value, int decimals, std::span<char> out) noexcept {
     return;
   }
 
-  // Step 1: the single widened exactly, its magnitude with 16 significant
+  // The digits: the single widened exactly, its magnitude with 16 significant
   // digits D[0..15] (D1 = D[0]) and the exponent e of 0.D1D2... x 10^e.
   const double widened = static_cast<double>(value);
   const bool negative = std::signbit(widened);
@@ -166,11 +166,12 @@ void render_fixed(float value, int decimals, std::span<char> out) noexcept {
     e = (exponent_negative ? -x : x) + 1;
   }
 
-  // Step 2: the field shows k digits, from D1 down to the d-th decimal.
+  // The field shows k digits, from D1 down to the d-th decimal.
   std::int64_t k = e + d;
 
-  // Step 3: keep n = min(k, 7) digits, rounded half up on the expansion.
-  // A carry out of D1 leaves the single digit 1 one place higher.
+  // Keep n = min(k, 7) digits, rounded half up on the expansion: a single
+  // never shows more than 7 significant digits. A carry out of D1 leaves the
+  // single digit 1 one place higher.
   char kept[n_shown] = {};
   int n_kept = 0;
   if (!is_zero) {
@@ -207,8 +208,8 @@ void render_fixed(float value, int decimals, std::span<char> out) noexcept {
     }
   }
 
-  // Steps 4 and 5: the length of the text decides between the text and the
-  // asterisks before anything is written.
+  // The length of the text decides between the text and the asterisks
+  // before anything is written, so a field is never left half filled.
   const std::int64_t n_integer = (!is_zero && e > 0) ? e : 0;
   std::int64_t length = 0;
   if (is_zero) {
@@ -217,7 +218,7 @@ void render_fixed(float value, int decimals, std::span<char> out) noexcept {
     length = (negative ? 1 : 0) + n_integer + 1 + d;
   }
 
-  // Step 6: right-aligned, or asterisks when too long.
+  // Right-aligned, or asterisks when too long.
   if (length > w) {
     fill(out, '*');
     return;

@@ -19,10 +19,10 @@
 // E or D (either case) with an optional sign and digits, or a sign straight
 // after the mantissa (1+2 is 100). At most 18 significant digits are used;
 // those after them only move the point. The decimal value goes to the nearest
-// double and that to the nearest single: two roundings, as the original
-// conversion made them, so a decimal just above a single's halfway point can
-// still come out on the lower side. Beyond the single range is an error;
-// below the smallest denormal the value goes to zero without one.
+// double and that to the nearest single: two roundings, never one straight to
+// single, so a decimal just above a single's halfway point can still come out
+// on the lower side. Beyond the single range is an error; below the smallest
+// denormal the value goes to zero without one.
 #include "records/keyboard_field.h"
 
 #include <charconv>

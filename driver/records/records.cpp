@@ -1,6 +1,8 @@
 #include "records/records.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 #include "records/fixed_field.h"
 
@@ -79,6 +81,15 @@ void channel::close() {
 void write_formatted(channel& to, std::span<const layout_element> layout, std::span<const float> values) {
   // One buffer for every formatted record of the run: a table row costs no
   // allocation.
+  // A field without its value would print as 0 and look like a result; a
+  // value without its field would vanish. Either is a slip in the caller, so
+  // it stops the program before anything of the record is written.
+  const auto fields = static_cast<std::size_t>(std::count_if(
+      layout.begin(), layout.end(), [](const layout_element& e) { return e.what == layout_element::kind::real_field; }));
+  if (fields != values.size()) {
+    throw std::logic_error("write_formatted: a layout of " + std::to_string(fields) + " real fields given " +
+                           std::to_string(values.size()) + " values");
+  }
   static thread_local std::string record;
   record.clear();
   std::size_t kept = 0;  // length up to the last element that is not blanks
@@ -99,8 +110,8 @@ void write_formatted(channel& to, std::span<const layout_element> layout, std::s
         record.append(static_cast<std::size_t>(e.width), ' ');
         break;
       case layout_element::kind::real_field: {
-        const float v = values.empty() ? 0.0f : values.front();
-        if (!values.empty()) values = values.subspan(1);
+        const float v = values.front();
+        values = values.subspan(1);
         const std::size_t at = record.size();
         record.resize(at + static_cast<std::size_t>(e.width));
         render_fixed(v, e.decimals, std::span<char>(record.data() + at, static_cast<std::size_t>(e.width)));

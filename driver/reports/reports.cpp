@@ -37,20 +37,12 @@ const char* math_function_text(int k) {
   }
 }
 
-program_end* reporting_end = nullptr;
-void on_fault(const steam::fault& f) { reporting_end->arithmetic_fault(f); }
-
 }  // namespace
 
-void program_end::report_arithmetic_faults() noexcept {
-  reporting_end = this;
-  steam::set_fault_handler(on_fault);
-}
-
 // CR LF, the position where one has been recorded, then the text.
-void program_end::report(std::string_view text) {
+void program_end::report(std::string_view text, steam::position at) {
   std::string out = "\r\n";
-  if (const steam::position at = steam::recorded_position(); at.module != nullptr) {
+  if (at.module != nullptr) {
     out += at.module;
     out += '(';
     out += std::to_string(at.statement);
@@ -86,7 +78,7 @@ void program_end::device_write_failed(std::string_view channel_name, int error) 
   std::string text = refused ? "run-time error F6421: WRITE(" : "run-time error F6422: WRITE(";
   text += channel_name;
   text += ")\r\n\r\n";
-  report(text);
+  report(text, steam::recorded_position());
   if (ending_) {
     platform_->terminate(1);
     std::abort();
@@ -112,7 +104,7 @@ void program_end::arithmetic_fault(const steam::fault& f) {
     text += math_function_text(f.number);
   }
   text += "\r\n";
-  report(text);
+  report(text, f.where);
   end_program(status);
 }
 

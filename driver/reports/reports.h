@@ -21,20 +21,20 @@ class program_end final : public write_failure_sink {
     printer_ = printer;
   }
 
-  // Sends the steam routines' faults to arithmetic_fault.
-  void report_arithmetic_faults() noexcept;
-
   [[noreturn]] void stop();
   // The end without the stop's message (a table written from the command line).
   [[noreturn]] void finish();
   [[noreturn]] void device_write_failed(std::string_view channel_name, int error) override;
+  // The report of a fault, at the position the fault carries.
   [[noreturn]] void arithmetic_fault(const steam::fault& f);
+  // As a steam fault handler (steam::scoped_fault_handler).
+  [[noreturn]] void on_fault(const steam::fault& f) { arithmetic_fault(f); }
   // Keyboard input that ended for good (or cannot be read) when it is not a
   // terminal: asking again could never be answered.
   [[noreturn]] void input_ended(int read_error);
 
  private:
-  void report(std::string_view text);
+  void report(std::string_view text, steam::position at);
   [[noreturn]] void end_program(int status);
 
   platform* platform_;

@@ -1,6 +1,8 @@
 #include "table/csv.h"
 
 #include <charconv>
+#include <cstdlib>
+#include <string_view>
 
 namespace vaptab {
 
@@ -8,13 +10,62 @@ const std::string_view csv_header =
     "temperature (C),pressure (MPa),pressure (kgf/m2 absolute),"
     "liquid volume v1 (m3/kg),vapour volume v2 (m3/kg),vapour density (kg/m3)\r\n";
 
+namespace {
+
+// The fewest significant digits that read back as the same single, so that a
+// filter or a query that looks for 0.01 or 99.9 finds it and nothing is lost.
+// They are laid out in plain decimals from 1e-7 up to 1e21 (a spreadsheet's
+// and a script's usual form), with an exponent outside. The shortest text
+// std::to_chars would choose is no help here: above 2^24 it spells out the
+// single's exact integer, digits that were never significant.
+void append_shortest(std::string& line, float v) {
+  char number[32];
+  const auto r = std::to_chars(number, number + sizeof number, v, std::chars_format::scientific);
+  const std::string_view text(number, static_cast<std::size_t>(r.ptr - number));
+  const std::size_t e_at = text.find('e');
+  if (e_at == std::string_view::npos) {  // inf or nan: no digits to lay out
+    line.append(text);
+    return;
+  }
+  const int exponent = std::atoi(std::string(text.substr(e_at + 1)).c_str());
+  if (exponent < -7 || exponent >= 21) {
+    line.append(text);
+    return;
+  }
+  std::string_view mantissa = text.substr(0, e_at);
+  if (mantissa.front() == '-') {
+    line += '-';
+    mantissa.remove_prefix(1);
+  }
+  std::string digits;
+  for (const char c : mantissa) {
+    if (c != '.') digits += c;
+  }
+  const int count = static_cast<int>(digits.size());
+  if (exponent < 0) {
+    line += "0.";
+    line.append(static_cast<std::size_t>(-exponent - 1), '0');
+    line += digits;
+  } else if (exponent >= count - 1) {
+    line += digits;
+    line.append(static_cast<std::size_t>(exponent - (count - 1)), '0');
+  } else {
+    const auto point = static_cast<std::size_t>(exponent + 1);
+    line.append(digits, 0, point);
+    line += '.';
+    line.append(digits, point);
+  }
+}
+
+}  // namespace
+
 std::string csv_row(float TEMP, float PMPA, float PKGM2, float V1, float V2, float RHOV) {
   std::string line;
-  char number[32];
+  bool first = true;
   for (const float v : {TEMP, PMPA, PKGM2, V1, V2, RHOV}) {
-    if (!line.empty()) line += ',';
-    const auto r = std::to_chars(number, number + sizeof number, v, std::chars_format::general, 9);
-    line.append(number, r.ptr);
+    if (!first) line += ',';
+    first = false;
+    append_shortest(line, v);
   }
   line += "\r\n";
   return line;

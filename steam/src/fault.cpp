@@ -1,20 +1,17 @@
-// The position record and the fault handler.
+// The position record and the fault handler, both per thread.
 #include <steam/fault.h>
-
-#include <atomic>
 
 #include "arith.h"
 
 namespace steam {
 namespace {
 
-void ignore_fault(const fault&) {}
-
-// The record is per thread so that callers on several threads each see their
-// own positions; the program itself has one thread.
 thread_local position current_position;
-// One handler for the process, which a caller may install from any thread.
-std::atomic<fault_handler> current_handler{ignore_fault};
+thread_local fault_handler current_handler;
+
+void deliver(const fault& f) {
+  if (current_handler.function != nullptr) current_handler.function(current_handler.context, f);
+}
 
 }  // namespace
 
@@ -24,18 +21,22 @@ void record_position(const char* module, int statement) noexcept {
 
 position recorded_position() noexcept { return current_position; }
 
+void reset_position() noexcept { current_position = position{}; }
+
 fault_handler set_fault_handler(fault_handler handler) noexcept {
-  return current_handler.exchange(handler != nullptr ? handler : ignore_fault);
+  const fault_handler previous = current_handler;
+  current_handler = handler;
+  return previous;
 }
 
 namespace detail {
 
 void raise_floating_point(int number) noexcept(false) {
-  current_handler.load()(fault{fault_kind::floating_point, number, nullptr, current_position});
+  deliver(fault{fault_kind::floating_point, number, nullptr, current_position});
 }
 
 void raise_math_function(const char* function, int number) noexcept(false) {
-  current_handler.load()(fault{fault_kind::math_function, number, function, current_position});
+  deliver(fault{fault_kind::math_function, number, function, current_position});
 }
 
 }  // namespace detail

@@ -8,22 +8,32 @@
 
 namespace vaptab_test {
 
-std::string sjis(std::string_view utf8) {
-  iconv_t cd = ::iconv_open("CP932", "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("no UTF-8 to CP932 converter");
-  std::string out(utf8.size() * 2 + 4, '\0');
-  char* in = const_cast<char*>(utf8.data());
-  std::size_t in_left = utf8.size();
+namespace {
+
+// `bytes` converted by iconv from one character set to another; every byte
+// must convert.
+std::string converted(std::string_view bytes, const char* from, const char* to) {
+  iconv_t cd = ::iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error(std::string("no converter from ") + from + " to " + to);
+  std::string out(bytes.size() * 3 + 4, '\0');
+  char* in = const_cast<char*>(bytes.data());
+  std::size_t in_left = bytes.size();
   char* o = out.data();
   std::size_t o_left = out.size();
   const std::size_t r = ::iconv(cd, &in, &in_left, &o, &o_left);
   ::iconv_close(cd);
   if (r == static_cast<std::size_t>(-1) || in_left != 0) {
-    throw std::runtime_error("not convertible to CP932: " + std::string(utf8));
+    throw std::runtime_error(std::string("not convertible from ") + from + " to " + to + ": " + escaped(bytes));
   }
   out.resize(out.size() - o_left);
   return out;
 }
+
+}  // namespace
+
+std::string sjis(std::string_view utf8) { return converted(utf8, "UTF-8", "CP932"); }
+
+std::string utf8_of_sjis(std::string_view sjis_bytes) { return converted(sjis_bytes, "CP932", "UTF-8"); }
 
 std::string hex(std::string_view bytes) {
   std::string out;
@@ -93,10 +103,10 @@ const texts& text() {
 
 std::string on_new_line(std::string_view record) { return std::string(crlf) + std::string(record.substr(1)); }
 
-std::string opening() {
+std::string opening(std::string_view clear) {
   const texts& t = text();
   const std::string stars(22, '*');
-  std::string s = "\x1b[2J";                         // the first record: its blank sends nothing
+  std::string s(clear);                             // the first record: its blank sends nothing
   s += "\r\n\r\n " + t.title + t.date;              // "0"
   s += "\r\n " + t.notice;
   s += "\r\n\r\n " + stars;                         // "0"
@@ -109,6 +119,13 @@ std::string opening() {
   s += "\r\n " + stars;
   s += "\r\n";                                      // the menu's empty last record
   return s;
+}
+
+std::string screen_to_the_pause(std::string_view between) {
+  const texts& t = text();
+  return opening() + on_new_line(t.pitch_prompt) + " " + on_new_line(t.tmax_prompt) + " \r\n" + t.print_question +
+         on_new_line(t.print_prompt) + " " + t.paper_message + "\r\n" + std::string(pause_text) + std::string(between) +
+         "\r\n";
 }
 
 std::string table_stream(const std::vector<std::string>& temps, bool open_line, bool closing_page) {

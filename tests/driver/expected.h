@@ -12,8 +12,9 @@
 
 namespace vaptab_test {
 
-// UTF-8 text as code page 932 (Shift-JIS) bytes, converted by iconv.
+// UTF-8 text as code page 932 (Shift-JIS) bytes, and back, converted by iconv.
 std::string sjis(std::string_view utf8);
+std::string utf8_of_sjis(std::string_view sjis_bytes);
 
 // Bytes as two-digit hex, separated by blanks.
 std::string hex(std::string_view bytes);
@@ -51,9 +52,20 @@ inline constexpr std::string_view stop_text = "Stop - Program terminated.\r\n";
 // not held: CR LF and the record without its first byte.
 std::string on_new_line(std::string_view record);
 
+// The screen clear as the screen receives it: on a terminal the cursor is
+// also sent home.
+inline constexpr std::string_view screen_clear = "\x1b[2J";
+inline constexpr std::string_view terminal_screen_clear = "\x1b[2J\x1b[H";
+
 // The screen from the start up to the pitch prompt, not included: the screen
-// clear, the banner, the menu and its blank record.
-std::string opening();
+// clear (`clear`), the banner, the menu and its blank record.
+std::string opening(std::string_view clear = screen_clear);
+
+// The screen of a run that prints its table, from the start to the end of the
+// pause's line, whatever the answers (they are not echoed): the questions,
+// the paper message and the pause text, then the line end of the pause's
+// answer (with nothing between when no command ran at the pause).
+std::string screen_to_the_pause(std::string_view between = "");
 
 // The table as its channel receives it, from the banner to the closing new
 // page (without the line end of the close), with every row written as

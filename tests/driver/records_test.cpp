@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -184,6 +186,18 @@ TEST_F(Formatted, AFieldsLeadingBlanksAreItsOwnAndItsFirstColumnIsTheCarriageCon
   prn.state.open_line = true;
   vaptab::write_formatted(prn, row, values);
   EXPECT_EQ(device.writes, (writes{"\r\n 1.50   -2.3"})) << shown(device.writes);
+}
+
+TEST_F(Formatted, ValuesThatDoNotMatchTheRealFieldsAreAProgrammingErrorAndNothingIsWritten) {
+  const layout_element row[] = {literal(" "), real_field(6, 2), record_break(), literal(" "), real_field(5, 1)};
+  const float values[] = {1.5f, -2.25f, 3.0f};
+  for (const std::size_t given : {0u, 1u, 3u}) {
+    SCOPED_TRACE(std::to_string(given) + " values for 2 fields");
+    EXPECT_THROW(vaptab::write_formatted(prn, row, std::span<const float>(values, given)), std::logic_error);
+    EXPECT_EQ(device.writes, writes{}) << shown(device.writes);
+  }
+  vaptab::write_formatted(prn, row, std::span<const float>(values, 2));
+  EXPECT_EQ(device.writes, (writes{"  1.50", "\r\n -2.3"})) << shown(device.writes);
 }
 
 TEST_F(Formatted, TheColumnHeaderReachesThePrinterInOneWriteAndItsEmptyRecordInAnother) {

@@ -172,7 +172,7 @@ TEST_F(Stop, EndsThePrintersOpenLineToo) {
 // write as access denied: a permission error cannot be provoked on a real
 // file while the tests run as root.
 struct dialogue_in_process : ::testing::Test {
-  void TearDown() override { steam::set_fault_handler(nullptr); }
+  void TearDown() override { steam::set_fault_handler({}); }
   static int run(fake_platform& p) {
     return ending_status_on_fresh_thread([&] { vaptab::VAPTAB(p); });
   }

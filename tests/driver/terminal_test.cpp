@@ -5,7 +5,11 @@
 // after a read start without a line end of its own.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "expected.h"
 #include "program.h"
@@ -24,7 +28,71 @@ run_result on_terminal(const std::string& typed) {
 // After the print answer 2: the screen clear on the line below the answer,
 // the one-row table of pitch 10 and maximum 10, the close and the stop.
 std::string one_row_table_and_stop() {
-  return "\x1b[2J" + table_stream({"10.000"}, true) + "\r\n" + std::string(stop_text);
+  return std::string(terminal_screen_clear) + table_stream({"10.000"}, true) + "\r\n" + std::string(stop_text);
+}
+
+std::string terminal_opening() { return opening(terminal_screen_clear); }
+
+// Where a terminal's cursor stands just after each screen clear: before the
+// first byte that follows the clear and is no escape sequence. The screen is
+// followed from a cursor that earlier output left at row 20, column 40;
+// CR, LF and BS move it, ESC [ row ; column H puts it at that place (home
+// without numbers), ESC [ 2J clears without moving it, every other byte
+// takes one column. Rows and columns count from 0; nothing scrolls.
+struct cursor {
+  int row = 0;
+  int column = 0;
+  bool operator==(const cursor&) const = default;
+  friend std::ostream& operator<<(std::ostream& os, const cursor& c) {
+    return os << "(" << c.row << ", " << c.column << ")";
+  }
+};
+
+std::vector<cursor> cursor_after_each_clear(const std::string& screen) {
+  cursor at{20, 40};
+  std::vector<cursor> found;
+  bool cleared = false;
+  for (std::size_t i = 0; i < screen.size();) {
+    if (screen[i] == '\x1b' && i + 1 < screen.size() && screen[i + 1] == '[') {
+      std::size_t end = i + 2;
+      while (end < screen.size() && (std::isdigit(static_cast<unsigned char>(screen[end])) || screen[end] == ';')) {
+        ++end;
+      }
+      if (end == screen.size()) break;
+      const std::string numbers = screen.substr(i + 2, end - i - 2);
+      if (screen[end] == 'J') cleared = true;
+      if (screen[end] == 'H') {
+        int row = 1;
+        int column = 1;
+        if (!numbers.empty()) std::sscanf(numbers.c_str(), "%d;%d", &row, &column);
+        at = {row - 1, column - 1};
+      }
+      i = end + 1;
+      continue;
+    }
+    if (cleared) found.push_back(at);
+    cleared = false;
+    const char c = screen[i++];
+    if (c == '\r') {
+      at.column = 0;
+    } else if (c == '\n') {
+      ++at.row;
+    } else if (c == '\b') {
+      at.column = at.column > 0 ? at.column - 1 : 0;
+    } else {
+      ++at.column;
+    }
+  }
+  return found;
+}
+
+TEST(Terminal, TheScreenClearSendsTheCursorHome) {
+  // The dialogue's clear and the clear before a table on the screen.
+  const run_result got = on_terminal("4\n10\n2\n");
+  ASSERT_TRUE(got.exited) << describe_end(got);
+  EXPECT_EQ(got.status, 0);
+  const std::vector<cursor> home{{0, 0}, {0, 0}};
+  EXPECT_EQ(cursor_after_each_clear(got.out), home) << escaped(got.out);
 }
 
 TEST(Terminal, ARecordAfterAnAnswerStartsOnTheLineBelowItWithoutALineEndOfItsOwn) {
@@ -34,8 +102,8 @@ TEST(Terminal, ARecordAfterAnAnswerStartsOnTheLineBelowItWithoutALineEndOfItsOwn
   EXPECT_EQ(got.status, 0);
   // The blank record after each answer sends nothing: the echoed line end has
   // already ended the line, and the next record's CR LF makes the empty line.
-  const std::string screen = opening() + on_new_line(t.pitch_prompt) + on_new_line(t.tmax_prompt) + "\r\n" +
-                             t.print_question + on_new_line(t.print_prompt) + one_row_table_and_stop();
+  const std::string screen = terminal_opening() + on_new_line(t.pitch_prompt) + on_new_line(t.tmax_prompt) +
+                             "\r\n" + t.print_question + on_new_line(t.print_prompt) + one_row_table_and_stop();
   EXPECT_TRUE(same_bytes(mask_rows(got.out), screen));
   EXPECT_EQ(escaped(got.err), "");
 }
@@ -48,7 +116,7 @@ TEST(Terminal, AnInputErrorLeavesTheEmptyLineAndARejectedAnswerNone) {
   EXPECT_EQ(got.status, 0);
   const std::string error = "\r\n" + t.input_error;  // the prompt's line is still open
   const std::string screen =
-      opening() + on_new_line(t.pitch_prompt) + error + on_new_line(t.pitch_prompt) +  // a
+      terminal_opening() + on_new_line(t.pitch_prompt) + error + on_new_line(t.pitch_prompt) +  // a
       t.pitch_prompt.substr(1) +                                                       // 9: on the line below
       on_new_line(t.tmax_prompt) + error + "\r\n" + on_new_line(t.tmax_prompt) +       // b
       "\r\n" + t.tmax_retry + "\r\n" + on_new_line(t.tmax_prompt) +                    // -1
@@ -90,7 +158,7 @@ TEST(Terminal, AnEndOfInputIsAnInputErrorAndTheQuestionIsAskedAgain) {
     const run_result got = on_terminal(r.typed);
     ASSERT_TRUE(got.exited) << describe_end(got);
     EXPECT_EQ(got.status, 0) << "an end of input on a terminal does not end the program";
-    EXPECT_TRUE(same_bytes(mask_rows(got.out), opening() + r.screen + one_row_table_and_stop()));
+    EXPECT_TRUE(same_bytes(mask_rows(got.out), terminal_opening() + r.screen + one_row_table_and_stop()));
     EXPECT_EQ(escaped(got.err), "");
   }
 }
@@ -105,8 +173,8 @@ TEST(Terminal, AfterThePrinterTheStopEndsThePauseLineAndTheProgramOneMore) {
   const run_result got = vaptab(r);
   ASSERT_TRUE(got.exited) << describe_end(got);
   EXPECT_EQ(got.status, 0);
-  const std::string screen = opening() + on_new_line(t.pitch_prompt) + on_new_line(t.tmax_prompt) + "\r\n" +
-                             t.print_question + on_new_line(t.print_prompt) + t.paper_message + "\r\n" +
+  const std::string screen = terminal_opening() + on_new_line(t.pitch_prompt) + on_new_line(t.tmax_prompt) +
+                             "\r\n" + t.print_question + on_new_line(t.print_prompt) + t.paper_message + "\r\n" +
                              std::string(pause_text) + "\r\n" + std::string(stop_text) + "\r\n";
   EXPECT_TRUE(same_bytes(got.out, screen));
   EXPECT_TRUE(same_bytes(mask_rows(file_bytes(dir.file("prn"))), table_stream({"10.000"}, false) + "\r\n"));

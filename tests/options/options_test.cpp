@@ -1,7 +1,7 @@
 // The command line: tables without the dialogue, CSV, encodings, bad options.
 #include <gtest/gtest.h>
-#include <iconv.h>
 
+#include <algorithm>
 #include <bit>
 #include <clocale>
 #include <cstdint>
@@ -18,6 +18,7 @@
 #include "cli/options.h"
 #include "table/csv.h"
 #include "table/table.h"
+#include "expected.h"
 #include "program.h"
 
 namespace {
@@ -29,16 +30,39 @@ struct run_result {
 
 using environment = std::vector<std::pair<std::string, std::string>>;
 
-// Runs the program with the given arguments (words separated by blanks),
-// input and environment, and with a file of its own as its printer, whose
-// bytes are returned; every run is bounded in time. The input is a file, as
-// from a shell's redirection.
+// Words separated by blanks; blanks inside single quotes belong to the word,
+// as in a shell ('1 0' is one word of three characters).
+std::vector<std::string> words(const std::string& args) {
+  std::vector<std::string> result;
+  std::string word;
+  bool quoted = false;
+  bool any = false;
+  for (const char c : args) {
+    if (c == '\'') {
+      quoted = !quoted;
+      any = true;
+    } else if (c == ' ' && !quoted) {
+      if (any) result.push_back(word);
+      word.clear();
+      any = false;
+    } else {
+      word += c;
+      any = true;
+    }
+  }
+  if (any) result.push_back(word);
+  return result;
+}
+
+// Runs the program with the given arguments (see words), input and
+// environment, and with a file of its own as its printer, whose bytes are
+// returned; every run is bounded in time. The input is a file, as from a
+// shell's redirection.
 run_result run(const std::string& args, const std::string& input = "", environment env = {{"LC_ALL", "C"}},
                std::vector<std::string> unset = {}) {
   const vaptab_test::scratch_dir dir;
   vaptab_test::program_run p;
-  std::istringstream words(args);
-  for (std::string word; words >> word;) p.arguments.push_back(word);
+  p.arguments = words(args);
   p.input = input;
   p.input_file = true;
   p.environment = std::move(env);
@@ -69,24 +93,51 @@ std::vector<std::string> crlf_lines(const std::string& s) {
   return lines;
 }
 
-TEST(TableFromOptions, IsThePrintersStreamOfTheSameAnswers) {
-  // The UTF-8 locale must not change it: that stream is Shift-JIS.
+std::string to_cp932(const std::string& utf8);
+int columns(const std::string& utf8);
+
+TEST(TableFromOptions, IsThePrintersStreamOfTheSameAnswersInTheConsolesEncoding) {
+  // The printer keeps Shift-JIS in every locale.
   const run_result dialogue = run("", "4\n100\n1\n\n", {{"LC_ALL", "C.UTF-8"}});
   ASSERT_EQ(dialogue.status, 0);
   ASSERT_FALSE(dialogue.printer.empty());
-  const run_result table = run("--step 10 --max 100", "", {{"LC_ALL", "C.UTF-8"}});
-  EXPECT_EQ(table.status, 0);
-  EXPECT_EQ(table.out, dialogue.printer);
-  EXPECT_EQ(table.err, "");
   const run_result printed = run("--max 100 --printer --step 10", "", {{"LC_ALL", "C.UTF-8"}});
   EXPECT_EQ(printed.status, 0);
   EXPECT_EQ(printed.out, "");
   EXPECT_EQ(printed.printer, dialogue.printer);
+
+  // Standard output: the printer's bytes where the console is Shift-JIS or
+  // Shift-JIS is asked for, the same text in UTF-8 in a UTF-8 locale.
+  struct row {
+    const char* args;
+    environment env;
+    bool utf8;
+  };
+  const row table[] = {
+      {"--step 10 --max 100", {{"LC_ALL", "C"}}, false},
+      {"--step 10 --max 100 --encoding sjis", {{"LC_ALL", "C.UTF-8"}}, false},
+      {"--step 10 --max 100", {{"LC_ALL", "C.UTF-8"}}, true},
+      {"--step 10 --max 100 --encoding utf-8", {{"LC_ALL", "C"}}, true},
+  };
+  for (const row& r : table) {
+    SCOPED_TRACE(std::string(r.args) + " in " + r.env.front().second);
+    const run_result got = run(r.args, "", r.env);
+    EXPECT_EQ(got.status, 0);
+    EXPECT_EQ(got.err, "");
+    if (r.utf8) {
+      EXPECT_NE(got.out, dialogue.printer);
+      EXPECT_GE(columns(got.out), 0) << "not valid UTF-8";
+      EXPECT_EQ(to_cp932(got.out), dialogue.printer);
+    } else {
+      EXPECT_EQ(got.out, dialogue.printer);
+    }
+  }
 }
 
 TEST(TableFromOptions, MaximumIsReadAsTheDialogueReadsIt) {
-  // "37,5": the comma ends the field, as in the dialogue; 1+2 is 100.
-  EXPECT_EQ(run("--step 1 --max 37,5").out, run("", "3\n37,5\n1\n\n").printer);
+  // The field's own forms: 3.75D1 is 37.5, 1+2 is 100. (A comma, which ends
+  // a typed answer early, leaves part of an option unread: a bad command line.)
+  EXPECT_EQ(run("--step 1 --max 3.75D1").out, run("", "3\n37.5\n1\n\n").printer);
   EXPECT_EQ(run("--step 10 --max 1+2").out, run("--step 10 --max 100").out);
   EXPECT_EQ(run("--step 0.10 --max 5").out, run("--step 0.1 --max 5").out);
 }
@@ -109,6 +160,69 @@ TEST(Csv, RowsReadBackAsTheTablesSingles) {
           << "row " << irow << " column " << c << ": " << cell;
     }
     EXPECT_FALSE(std::getline(line, cell, ','));
+  }
+}
+
+// The cells of one CSV line.
+std::vector<std::string> cells(const std::string& line) {
+  std::vector<std::string> result;
+  std::istringstream in(line);
+  for (std::string cell; std::getline(in, cell, ',');) result.push_back(cell);
+  return result;
+}
+
+// The significant digits of a number's text: without sign, point, exponent,
+// and the zeros before the first and after the last other digit.
+int significant_digits(const std::string& text) {
+  std::string digits;
+  for (const char ch : text.substr(0, text.find_first_of("eE"))) {
+    if (ch >= '0' && ch <= '9') digits += ch;
+  }
+  const std::size_t first = digits.find_first_not_of('0');
+  if (first == std::string::npos) return 1;
+  return static_cast<int>(digits.find_last_not_of('0') - first + 1);
+}
+
+TEST(Csv, TemperaturesAreTheDecimalsTheUserAskedFor) {
+  struct row {
+    const char* args;
+    std::size_t line;  // 1 is the first row
+    const char* temperature;
+    bool last = false;
+  };
+  const row table[] = {
+      {"--step 0.01 --max 0.05 --csv", 1, "0.01"},
+      {"--step 0.01 --max 0.05 --csv", 3, "0.03"},
+      {"--step 0.1 --max 100 --csv", 999, "99.9", true},  // 100 is not reached
+      {"--step 10 --max 100 --csv", 10, "100", true},
+  };
+  for (const row& r : table) {
+    const run_result got = run(r.args);
+    ASSERT_EQ(got.status, 0) << r.args << ": " << got.err;
+    const std::vector<std::string> lines = crlf_lines(got.out);
+    ASSERT_LT(r.line, lines.size()) << r.args;
+    EXPECT_EQ(cells(lines[r.line]).at(0), r.temperature) << r.args << " line " << r.line;
+    if (r.last) EXPECT_EQ(lines.size(), r.line + 1) << r.args << ": not the last row";
+  }
+}
+
+TEST(Csv, EveryValueHasNoMoreDigitsThanItsSingleNeeds) {
+  const run_result r = run("--step 0.1 --max 1000 --csv");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> lines = crlf_lines(r.out);
+  ASSERT_GT(lines.size(), 9000u);
+  for (std::size_t l = 1; l < lines.size(); ++l) {
+    for (const std::string& cell : cells(lines[l])) {
+      const float value = std::strtof(cell.c_str(), nullptr);
+      // The fewest significant digits in which printf's own rounding reads
+      // back as the same single.
+      int fewest = 1;
+      for (char text[64]; fewest < 9; ++fewest) {
+        std::snprintf(text, sizeof text, "%.*g", fewest, static_cast<double>(value));
+        if (std::strtof(text, nullptr) == value) break;
+      }
+      ASSERT_EQ(significant_digits(cell), fewest) << "line " << l << ": " << cell;
+    }
   }
 }
 
@@ -155,6 +269,24 @@ TEST(BadOptions, NameTheProblemAndExitTwo) {
       {"--step 1 --max 10 --csv --printer", "cannot be combined"},
       {"--encoding latin1", "--encoding must be sjis or utf-8"},
       {"table", "unexpected argument 'table'"},
+      {"-hx", "unknown option '-x'"},
+      // Option values are read whole: what a typed answer may leave unread
+      // (after a comma, a line end, the tenth column) or drop (blanks) is
+      // wrong in an option.
+      {"--step 1 --max 1,5", "--max must be a temperature above 0, not '1,5'"},
+      {"--step 1 --max 37,5", "--max must be a temperature above 0, not '37,5'"},
+      {"--step 1 --max '1 0'", "--max must be a temperature above 0, not '1 0'"},
+      {"--step 1 --max ' 10'", "--max must be a temperature above 0, not ' 10'"},
+      {"--step 1 --max '10 '", "--max must be a temperature above 0, not '10 '"},
+      {"--step 1 --max '1\t0'", "--max must be a temperature above 0, not '1\\t0'"},
+      {"--step 1 --max '10\n5'", "--max must be a temperature above 0, not '10\\n5'"},
+      {"--step 1 --max '10\r'", "--max must be a temperature above 0, not '10\\r'"},
+      {"--step 1 --max '10\x1a'", "--max must be a temperature above 0, not '10\\x1a'"},
+      {"--step 1 --max 10abc", "--max must be a temperature above 0, not '10abc'"},
+      {"--step 1 --max 100.0000000", "--max must be a temperature above 0, not '100.0000000'"},
+      {"--step 1,0 --max 10", "--step must be 0.01, 0.1, 1 or 10, not '1,0'"},
+      {"--step '1 0' --max 10", "--step must be 0.01, 0.1, 1 or 10, not '1 0'"},
+      {"--step 10x --max 10", "--step must be 0.01, 0.1, 1 or 10, not '10x'"},
   };
   for (const bad& c : cases) {
     const run_result r = run(c.args);
@@ -163,6 +295,18 @@ TEST(BadOptions, NameTheProblemAndExitTwo) {
     EXPECT_EQ(r.err.rfind("vaptab: ", 0), 0u) << c.args << ": " << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
     EXPECT_NE(r.err.find("\nTry 'vaptab --help' for more information.\n"), std::string::npos) << c.args;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << c.args << ": one line and the hint";
+  }
+}
+
+TEST(GoodOptions, ValuesThatTheFieldUsesWhole) {
+  // Exactly ten columns, the field's width, and the field's number forms.
+  const std::string hundred = run("--step 10 --max 100").out;
+  ASSERT_FALSE(hundred.empty());
+  for (const char* max : {"100.000000", "1E2", "1d2", "1+2", "+100", "100."}) {
+    const run_result r = run(std::string("--step 10 --max ") + max);
+    EXPECT_EQ(r.status, 0) << max << ": " << r.err;
+    EXPECT_EQ(r.out, hundred) << max;
   }
 }
 
@@ -173,20 +317,46 @@ TEST(HelpAndVersion, GoToStandardOutput) {
   const run_result version = run("--version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("vaptab 1.0.0", 0), 0u);
+  for (const char* args : {"-h", "--step 1 -h"}) {
+    const run_result short_help = run(args);
+    EXPECT_EQ(short_help.status, 0) << args;
+    EXPECT_EQ(short_help.out, help.out) << args;
+  }
+  const run_result short_version = run("-V");
+  EXPECT_EQ(short_version.status, 0);
+  EXPECT_EQ(short_version.out, version.out);
 }
 
-std::string to_cp932(const std::string& utf8) {
-  iconv_t cd = ::iconv_open("CP932", "UTF-8");
-  std::string out(utf8.size() * 2, '\0');
-  char* in = const_cast<char*>(utf8.data());
-  std::size_t in_left = utf8.size();
-  char* o = out.data();
-  std::size_t o_left = out.size();
-  ::iconv(cd, &in, &in_left, &o, &o_left);
-  ::iconv_close(cd);
-  out.resize(out.size() - o_left);
-  return out;
+TEST(HelpAndVersion, AFailedWriteIsReportedAndEndsWithStatusOne) {
+  struct row {
+    const char* args;
+    bool closed_reader;  // standard output a pipe nobody reads, else /dev/full
+    int status;
+    const char* err;
+  };
+  const row table[] = {
+      {"--help", false, 1, "vaptab: standard output: No space left on device\n"},
+      {"-V", false, 1, "vaptab: standard output: No space left on device\n"},
+      // A reader that has gone: quiet, as a filter killed by SIGPIPE.
+      {"--version", true, 141, ""},
+  };
+  for (const row& r : table) {
+    vaptab_test::program_run p;
+    p.arguments = words(r.args);
+    if (r.closed_reader) {
+      p.output_unread = true;
+    } else {
+      p.output_path = "/dev/full";
+    }
+    const vaptab_test::run_result got = vaptab_test::vaptab(p);
+    ASSERT_TRUE(got.exited) << r.args << ": " << vaptab_test::describe_end(got);
+    EXPECT_EQ(got.status, r.status) << r.args;
+    EXPECT_EQ(got.err, r.err) << r.args;
+  }
 }
+
+// The converter of the driver's tests, so that every test spells the texts' bytes the same way.
+std::string to_cp932(const std::string& utf8) { return vaptab_test::sjis(utf8); }
 
 // Display columns of a UTF-8 line in a terminal.
 int columns(const std::string& utf8) {

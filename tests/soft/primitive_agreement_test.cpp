@@ -386,11 +386,11 @@ std::vector<binary_case> binary_cases() {
 
 class SoftExtended : public ::testing::Test {
  protected:
-  void SetUp() override { previous_ = steam::set_fault_handler(record_fault); }
+  void SetUp() override { previous_ = steam::set_fault_handler(steam::plain_fault_handler<record_fault>()); }
   void TearDown() override { steam::set_fault_handler(previous_); }
 
  private:
-  steam::fault_handler previous_ = nullptr;
+  steam::fault_handler previous_;
 };
 
 // Reports one disagreement; keeps the report to the first few.

@@ -36,7 +36,7 @@ constexpr const char* module = "ROWS";
 
 int main() {
   using steam::real4;
-  steam::set_fault_handler(throw_fault);
+  const steam::scoped_fault_handler faults(steam::plain_fault_handler<throw_fault>());
   constexpr std::array<float, 4> steps{0.01f, 0.1f, 1.0f, 10.0f};
   constexpr real4 tmax{2000.0f};
   constexpr real4 one{1.0f};

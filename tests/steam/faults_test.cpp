@@ -173,7 +173,7 @@ void throwing_handler(const steam::fault& f) {
 }
 
 TEST_F(Faults, HandlerThatThrowsEndsRoutineBeforeItsResult) {
-  steam::set_fault_handler(throwing_handler);
+  steam::set_fault_handler(steam::plain_fault_handler<throwing_handler>());
   float V2 = 123.0f;
   EXPECT_THROW(steam::STVL68(100.0f, 0.0f, V2), stopped);
   EXPECT_EQ(V2, 123.0f);

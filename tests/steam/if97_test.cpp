@@ -1,5 +1,6 @@
-// The table against the 1997 industrial formulation (IAPWS-IF97), computed
-// elsewhere and kept in if97-saturation.csv. The 1967 and 1997 formulations
+// The table against the 1997 industrial formulation (IAPWS-IF97, IAPWS
+// R7-97), whose values were computed with the iapws Python package (Debian:
+// python3-iapws) and are kept in if97-saturation.csv. The 1967 and 1997 formulations
 // differ slightly (the 1997 one also moved to the ITS-90 temperature scale);
 // up to 300 deg C the relative differences stay below about 1.3E-3 for the
 // pressure, 4.1E-4 for v1 and 1.5E-3 for v2. The tolerances sit just above

@@ -30,7 +30,9 @@ std::string fixed(float x, int decimals) {
   return buf;
 }
 
-// The two conversions of step 11 and 12, from the stored single PBAR.
+// PMPA and PKGM2 from the stored single PBAR, not from the unrounded pressure:
+// bar times 0.1 (a product, not a division by ten), and bar divided by
+// 0.980665 then times 10000, each rounded once to single.
 float mpa_of(float pbar) { return static_cast<float>(L(pbar) * L(0.1f)); }
 float kgm2_of(float pbar) { return static_cast<float>((L(pbar) / L(0.980665f)) * L(10000.0f)); }
 

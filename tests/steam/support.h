@@ -57,12 +57,12 @@ class FaultRecorder : public ::testing::Test {
  protected:
   void SetUp() override {
     faults().clear();
-    previous_ = steam::set_fault_handler(record_fault);
+    previous_ = steam::set_fault_handler(steam::plain_fault_handler<record_fault>());
   }
   void TearDown() override { steam::set_fault_handler(previous_); }
 
  private:
-  steam::fault_handler previous_ = nullptr;
+  steam::fault_handler previous_;
 };
 
 inline std::string describe(const recorded_fault& f) {

@@ -2,9 +2,9 @@
 //
 // The three routines of the saturation table. Each takes its arguments by
 // reference, reads its inputs, writes its outputs and keeps nothing between
-// calls. Every quantity is held in the width the formulation's original
-// program held it in, so results agree with its printed tables to the last
-// digit.
+// calls. Every expression is evaluated in 80-bit extended precision and every
+// quantity is rounded once, where it is stored, to the width its routine
+// gives it (single or double): those roundings decide the table's last digits.
 //
 // Arithmetic faults (division by zero, overflow, invalid operations, and the
 // logarithm or square root of a value outside its domain) are passed to the

@@ -14,7 +14,7 @@ int main() {
   steam::SATPRS(100.0f, pbar, pmpa, pkgm2);
   std::printf("%.9g MPa\n", static_cast<double>(pmpa));
 
-  steam::set_fault_handler(throw_fault);
+  const steam::scoped_fault_handler faults(steam::plain_fault_handler<throw_fault>());
   try {
     float v2;
     steam::STVL68(100.0f, 0.0f, v2);  // zero pressure divides by zero

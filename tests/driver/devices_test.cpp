@@ -1,0 +1,133 @@
+// The devices as the built program meets them: standard input shared with
+// the command run at the pause, the print spooler that takes the table when
+// no printer is set, and the character set of the printer.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "expected.h"
+#include "program.h"
+
+namespace {
+
+using namespace vaptab_test;
+
+std::string printed_run_screen(std::string_view at_the_pause = "") {
+  return screen_to_the_pause(at_the_pause) + std::string(stop_text) + "\r\n";
+}
+
+// A shell script of its own in `dir`, executable.
+void write_script(const std::string& path, const std::string& body) {
+  {
+    std::ofstream f(path);
+    f << "#!/bin/sh\n" << body;
+  }
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+}
+
+// Standard input a file: the program reads it ahead in blocks, and what it
+// read beyond the pause's line goes back before the command runs, so that the
+// command reads on from the line after its own.
+TEST(StandardInput, ACommandAtThePauseReadsTheRestOfAFileFromTheLineAfterItsOwn) {
+  struct row {
+    const char* name;
+    std::string command;
+    std::string rest;  // what the input holds after the command's line
+    std::string read;  // what the command reads of it
+  };
+  const row table[] = {
+      {"all of it", "cat", "after the pause\nand the last line\n", "after the pause\nand the last line\n"},
+      {"the first bytes", "head -c 5", "12345678\n", "12345"},
+      {"more than a block of read-ahead", "cat", std::string(100000, 'x') + "\n", std::string(100000, 'x') + "\n"},
+  };
+  for (const row& r : table) {
+    SCOPED_TRACE(r.name);
+    scratch_dir dir;
+    program_run run;
+    run.input = "4\n10\n1\n" + r.command + " >" + dir.file("read") + "\n" + r.rest;
+    run.input_file = true;
+    run.environment = {{"VAPTAB_PRINTER", dir.file("printer")}};
+    const run_result got = vaptab(run);
+    ASSERT_TRUE(got.exited) << describe_end(got);
+    EXPECT_EQ(got.status, 0);
+    EXPECT_EQ(escaped(got.err), "");
+    EXPECT_TRUE(same_bytes(file_bytes(dir.file("read")), r.read));
+    EXPECT_TRUE(same_bytes(got.out, printed_run_screen()));
+    EXPECT_TRUE(same_bytes(mask_rows(file_bytes(dir.file("printer"))), table_stream({"10.000"}, false) + "\r\n"));
+  }
+}
+
+// Without VAPTAB_PRINTER the table goes to the spooler's lp, found on PATH:
+// here a stand-in that keeps its arguments and everything it reads.
+TEST(Spooler, WithoutAPrinterSetTheWholeTableGoesToLpOnThePath) {
+  struct row {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string input;
+    std::string screen;
+    int rows;  // at pitch 1.0; 1000 rows are more than a pipe holds
+  };
+  const row table[] = {
+      {"from the dialogue", {}, "3\n1000\n1\n\n", printed_run_screen(), 1000},
+      {"from the command line", {"--step", "1", "--max", "10", "--printer"}, "", "", 10},
+  };
+  for (const row& r : table) {
+    SCOPED_TRACE(r.name);
+    scratch_dir dir;
+    write_script(dir.file("lp"), "for a in \"$@\"; do printf '%s\\n' \"$a\"; done >'" + dir.file("arguments") +
+                                     "'\ncat >'" + dir.file("job") + "'\n");
+    program_run run;
+    run.arguments = r.arguments;
+    run.input = r.input;
+    run.environment = {{"PATH", dir.path() + ":/usr/bin:/bin"}};
+    run.unset_environment = {"PRINTER", "LPDEST"};
+    const run_result got = vaptab(run);
+    ASSERT_TRUE(got.exited) << describe_end(got);
+    EXPECT_EQ(got.status, 0);
+    EXPECT_EQ(escaped(got.err), "");
+    EXPECT_TRUE(same_bytes(got.out, r.screen));
+    ASSERT_TRUE(file_exists(dir.file("job"))) << "lp was not run";
+    EXPECT_TRUE(same_bytes(mask_rows(file_bytes(dir.file("job"))),
+                           table_stream(temperatures(r.rows, 1000), false) + "\r\n"));
+    // The destination is lp's own choice (PRINTER, LPDEST); at most -s, to
+    // keep its job number off the screen.
+    const std::string arguments = file_bytes(dir.file("arguments"));
+    EXPECT_TRUE(arguments.empty() || arguments == "-s\n") << escaped(arguments);
+  }
+}
+
+// The printer's stream is formed in Shift-JIS and converted as it is written:
+// with --encoding utf-8 the printer receives the same stream in UTF-8, its
+// columns and carriage control unchanged.
+TEST(PrinterEncoding, WithUtf8ThePrinterFileReceivesTheTableInUtf8) {
+  struct row {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string input;
+    int rows;  // at pitch 1.0
+  };
+  const row table[] = {
+      {"from the dialogue", {"--encoding", "utf-8"}, "3\n100\n1\n\n", 100},
+      {"from the command line", {"--step", "1", "--max", "100", "--printer", "--encoding", "utf-8"}, "", 100},
+  };
+  for (const row& r : table) {
+    SCOPED_TRACE(r.name);
+    scratch_dir dir;
+    program_run run;
+    run.arguments = r.arguments;
+    run.input = r.input;
+    run.environment = {{"VAPTAB_PRINTER", dir.file("printer")}};
+    const run_result got = vaptab(run);
+    ASSERT_TRUE(got.exited) << describe_end(got);
+    EXPECT_EQ(got.status, 0);
+    EXPECT_EQ(escaped(got.err), "");
+    const std::string expected = utf8_of_sjis(table_stream(temperatures(r.rows, 1000), false) + "\r\n");
+    ASSERT_NE(expected, table_stream(temperatures(r.rows, 1000), false) + "\r\n");
+    EXPECT_TRUE(same_bytes(mask_rows(file_bytes(dir.file("printer"))), expected));
+  }
+}
+
+}  // namespace
