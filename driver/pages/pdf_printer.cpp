@@ -7,7 +7,7 @@
 
 namespace vaptab::pages {
 
-page_printer::page_printer(sink_opener open_sink, paper sheet)
+page_printer::page_printer(sink_opener open_sink, std::optional<paper> sheet)
     : open_sink_(std::move(open_sink)), sheet_(sheet), title_("Saturated water and steam (IFC-67)") {}
 
 int page_printer::write(std::string_view bytes) {
@@ -27,10 +27,10 @@ int page_printer::close() {
   closed_ = true;
   if (failed_ != 0 || !checked_) return failed_;  // a failed printer, or one never written to
   std::string pdf;
-  if (!make_pdf(lay_out_pages(stream_), {sheet_, title_}, pdf, cause_)) return failed_ = EIO;
+  if (!make_pdf(lay_out_pages(stream_), {sheet_ ? *sheet_ : locale_paper(), title_}, pdf, cause_)) return failed_ = EIO;
   stream_.clear();
   stream_.shrink_to_fit();
-  sink_ = open_sink_();
+  sink_ = open_sink_(title_);
   if (!sink_) {
     cause_ = "cannot open the printer's destination";
     return failed_ = EIO;
@@ -42,8 +42,38 @@ int page_printer::close() {
   return failed_ = sink_->close();
 }
 
-void name_printed_table(output_device& printer, float pitch, float tmax) {
-  if (auto* p = dynamic_cast<page_printer*>(&printer)) p->set_title(table_title(pitch, tmax));
+void name_printed_table(output_device& printer, float pitch, float tmax, std::optional<paper> sheet) {
+  if (auto* p = dynamic_cast<page_printer*>(&printer)) {
+    p->set_title(table_title(pitch, tmax));
+    if (sheet) p->set_sheet(*sheet);
+  }
+}
+
+std::unique_ptr<page_printer> open_pdf_file_printer(std::string path, std::optional<paper> sheet) {
+  return std::make_unique<page_printer>([path](const std::string&) { return open_file_printer(path); }, sheet);
+}
+
+namespace {
+
+// The title as one word of a POSIX shell's command line.
+std::string shell_quoted(const std::string& s) {
+  std::string q = "'";
+  for (const char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+}  // namespace
+
+std::unique_ptr<page_printer> open_pdf_spooler_printer(std::optional<paper> sheet) {
+  return std::make_unique<page_printer>(
+      [](const std::string& title) { return open_command_printer("exec lp -s -t " + shell_quoted(title)); }, sheet);
+}
+
+std::unique_ptr<output_device> open_page_destination(const char* setting) {
+  const std::string_view s = setting != nullptr ? std::string_view(setting) : std::string_view();
+  if (s.substr(0, 4) == "pdf:") return open_pdf_file_printer(std::string(s.substr(4)));
+  if (s.empty() && drawing_supported()) return open_pdf_spooler_printer();
+  return nullptr;
 }
 
 }  // namespace vaptab::pages

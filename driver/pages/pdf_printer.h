@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,15 +18,18 @@ namespace vaptab::pages {
 
 class page_printer : public output_device {
  public:
-  // Opens the device that receives the finished PDF.
-  using sink_opener = std::function<std::unique_ptr<output_device>()>;
+  // Opens the device that receives the finished PDF, told the document's
+  // title (a spooler names the job by it).
+  using sink_opener = std::function<std::unique_ptr<output_device>(const std::string& title)>;
 
-  page_printer(sink_opener open_sink, paper sheet);
+  // Without a sheet, the locale's paper at the close.
+  page_printer(sink_opener open_sink, std::optional<paper> sheet);
 
   int write(std::string_view bytes) override;
   int close() override;
 
   void set_title(std::string title) { title_ = std::move(title); }
+  void set_sheet(paper sheet) { sheet_ = sheet; }
   // Why the last write or the close failed; empty when the sink itself
   // failed without saying more than its error number.
   const std::string& cause() const noexcept { return cause_; }
@@ -34,7 +38,7 @@ class page_printer : public output_device {
 
  private:
   sink_opener open_sink_;
-  paper sheet_;
+  std::optional<paper> sheet_;
   std::string title_;
   std::string stream_;
   std::string cause_;
@@ -44,8 +48,20 @@ class page_printer : public output_device {
   int failed_ = 0;
 };
 
-// Names the table on a printer that prints pages; other printers take no
-// name.
-void name_printed_table(output_device& printer, float pitch, float tmax);
+// Names the table on a printer that prints pages, and gives it the sheet
+// when one is chosen; other printers take neither.
+void name_printed_table(output_device& printer, float pitch, float tmax, std::optional<paper> sheet = std::nullopt);
+
+// A PDF written to a file, created or truncated only once the PDF is made.
+std::unique_ptr<page_printer> open_pdf_file_printer(std::string path, std::optional<paper> sheet = std::nullopt);
+// A PDF handed to the print spooler (`lp`, quietly, the job named by the
+// title; lp honours PRINTER and LPDEST).
+std::unique_ptr<page_printer> open_pdf_spooler_printer(std::optional<paper> sheet = std::nullopt);
+
+// The page printer that a VAPTAB_PRINTER setting names: "pdf:FILE", or the
+// spooler when it is unset or empty and the build can draw pages. Null for
+// the destinations that take the line printer's raw bytes (a path, a
+// "|command", or the spooler in a build without drawing).
+std::unique_ptr<output_device> open_page_destination(const char* setting);
 
 }  // namespace vaptab::pages

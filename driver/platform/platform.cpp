@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "pages/pdf_printer.h"
+
 namespace vaptab {
 namespace {
 
@@ -223,6 +225,8 @@ class system_platform_impl final : public platform {
 
   std::unique_ptr<output_device> open_printer() override {
     const char* setting = std::getenv("VAPTAB_PRINTER");
+    // Pages for a printer of today; the raw stream for a line printer.
+    if (auto pages = pages::open_page_destination(setting)) return pages;
     if (setting == nullptr) return open_spooler_printer();
     const std::string_view s(setting);
     if (!s.empty() && s.front() == '|') return open_command_printer(std::string(s.substr(1)));
