@@ -9,10 +9,14 @@
 #include "platform/encoding.h"
 #include "cli/options.h"
 #include "platform/platform.h"
+#include "platform/signals.h"
+#include "platform/standard_streams.h"
 #include "dialogue/vaptab.h"
 
 int main(int argc, char** argv) {
   using namespace vaptab;
+  open_missing_standard_streams();
+  set_signal_policy();
   const parsed_options parsed = parse_options(argc, argv);
   platform& system = system_platform();
   if (!parsed.error.empty()) {

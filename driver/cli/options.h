@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-namespace vaptab {
+#include "platform/encoding.h"
 
-enum class text_encoding { automatic, shift_jis, utf8 };
+namespace vaptab {
 
 struct options {
   bool help = false;

@@ -1,7 +1,5 @@
 #include "dialogue/console.h"
 
-#include <algorithm>
-
 namespace vaptab {
 
 console::console(platform& p, write_failure_sink& failures)
@@ -83,11 +81,6 @@ keyboard_answer<T> console::read_field(Convert convert) {
     answer.final = (l.failure == read_failure::end_of_input || l.failure == read_failure::read_error) && at_end_;
     return answer;
   }
-  // The field stops at a CR as at a line end, for lines that still carry
-  // theirs; a CR left in this line is none, so the field gets a byte that no
-  // number uses in its place: within the field's columns it is an input error,
-  // beyond them it is not read.
-  std::replace(l.text.begin(), l.text.end(), '\r', '\x7f');
   const auto v = convert(l.text);
   if (!v.ok()) {
     answer.failure = read_failure::field;

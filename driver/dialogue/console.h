@@ -39,6 +39,9 @@ struct keyboard_answer {
 class console {
  public:
   console(platform& p, write_failure_sink& failures);
+  // reading_ may point at out_'s own state: a copy would share the original's.
+  console(const console&) = delete;
+  console& operator=(const console&) = delete;
 
   channel& out() noexcept { return out_; }
 

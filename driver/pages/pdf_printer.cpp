@@ -42,6 +42,11 @@ int page_printer::close() {
   return failed_ = sink_->close();
 }
 
+std::string page_printer::describe_failure(int error) const {
+  if (!cause_.empty()) return "printer: " + cause_;
+  return sink_ ? sink_->describe_failure(error) : std::string();
+}
+
 void name_printed_table(output_device& printer, float pitch, float tmax, std::optional<paper> sheet) {
   if (auto* p = dynamic_cast<page_printer*>(&printer)) {
     p->set_title(table_title(pitch, tmax));
@@ -53,20 +58,9 @@ std::unique_ptr<page_printer> open_pdf_file_printer(std::string path, std::optio
   return std::make_unique<page_printer>([path](const std::string&) { return open_file_printer(path); }, sheet);
 }
 
-namespace {
-
-// The title as one word of a POSIX shell's command line.
-std::string shell_quoted(const std::string& s) {
-  std::string q = "'";
-  for (const char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-}  // namespace
-
 std::unique_ptr<page_printer> open_pdf_spooler_printer(std::optional<paper> sheet) {
   return std::make_unique<page_printer>(
-      [](const std::string& title) { return open_command_printer("exec lp -s -t " + shell_quoted(title)); }, sheet);
+      [](const std::string& title) { return open_spooler_printer(title); }, sheet);
 }
 
 std::unique_ptr<output_device> open_page_destination(const char* setting) {

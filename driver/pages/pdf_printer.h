@@ -13,6 +13,7 @@
 
 #include "pages/paper.h"
 #include "platform/platform.h"
+#include "platform/printers.h"
 
 namespace vaptab::pages {
 
@@ -27,6 +28,10 @@ class page_printer : public output_device {
 
   int write(std::string_view bytes) override;
   int close() override;
+
+  // "printer: " and why the PDF could not be made, or what its destination
+  // says of its own failure.
+  std::string describe_failure(int error) const override;
 
   void set_title(std::string title) { title_ = std::move(title); }
   void set_sheet(paper sheet) { sheet_ = sheet; }

@@ -2,24 +2,56 @@
 
 #include <iconv.h>
 #include <langinfo.h>
+#include <locale.h>
 
+#include <cctype>
 #include <cerrno>
-#include <clocale>
 #include <cstdlib>
-#include <cstring>
+#include <memory>
+#include <string_view>
+#include <type_traits>
 
 #include "pages/pdf_printer.h"
 
 namespace vaptab {
 
+namespace {
+
+// "UTF-8" or "utf8" in any case, anywhere in the name (en_US.UTF-8, C.utf8).
+bool says_utf8(std::string_view name) {
+  std::string lower(name);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
+}
+
+// The name that chooses the character classes, in the order in which it
+// overrides: LC_ALL, LC_CTYPE, LANG; an empty one counts as not set.
+std::string_view character_locale_name() {
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') return value;
+  }
+  return {};
+}
+
+}  // namespace
+
 text_encoding locale_encoding() {
-  // Only the character set is wanted: numbers are converted without a locale.
-  const char* previous = std::setlocale(LC_CTYPE, nullptr);
-  const std::string saved = previous != nullptr ? previous : "C";
-  std::setlocale(LC_CTYPE, "");
-  const char* codeset = ::nl_langinfo(CODESET);
-  const bool utf8 = codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
-  std::setlocale(LC_CTYPE, saved.c_str());
+  // Only the character set is wanted, so the locale is loaded on its own and
+  // the program's global locale is left as it is (numbers are converted
+  // without one).
+  const std::unique_ptr<std::remove_pointer_t<locale_t>, decltype(&::freelocale)> loaded(
+      ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr)), &::freelocale);
+  bool utf8;
+  if (loaded != nullptr) {
+    const char* codeset = ::nl_langinfo_l(CODESET, loaded.get());
+    utf8 = codeset != nullptr && says_utf8(codeset);
+  } else {
+    // A locale that cannot be loaded (not installed, as is common in
+    // containers, or no memory left for it) still says by its name what the
+    // terminal shows.
+    utf8 = says_utf8(character_locale_name());
+  }
   return utf8 ? text_encoding::utf8 : text_encoding::shift_jis;
 }
 
@@ -32,35 +64,49 @@ bool all_ascii(std::string_view bytes) {
   return true;
 }
 
-void append_utf8(std::string_view bytes, std::string& out) {
-  static iconv_t cd = ::iconv_open("UTF-8", "CP932");
-  if (cd == reinterpret_cast<iconv_t>(-1)) {  // no converter on this system: the bytes as they are
-    out.append(bytes);
-    return;
+// The C library's converter from code page 932 to UTF-8, closed with its owner.
+class shift_jis_converter {
+ public:
+  shift_jis_converter() : cd_(::iconv_open("UTF-8", "CP932")) {}
+  ~shift_jis_converter() {
+    if (available()) ::iconv_close(cd_);
   }
-  ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  char* in = const_cast<char*>(bytes.data());
-  std::size_t in_left = bytes.size();
-  char chunk[512];
-  while (in_left > 0) {
-    char* o = chunk;
-    std::size_t o_left = sizeof chunk;
-    const std::size_t r = ::iconv(cd, &in, &in_left, &o, &o_left);
-    out.append(chunk, static_cast<std::size_t>(o - chunk));
-    if (r == static_cast<std::size_t>(-1) && errno != E2BIG) {
-      out.append("\xEF\xBF\xBD");  // not a Shift-JIS character: the replacement sign
-      ++in;
-      --in_left;
-      ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  shift_jis_converter(const shift_jis_converter&) = delete;
+  shift_jis_converter& operator=(const shift_jis_converter&) = delete;
+
+  void append_utf8(std::string_view bytes, std::string& out) {
+    if (!available()) {  // no converter on this system: the bytes as they are
+      out.append(bytes);
+      return;
+    }
+    ::iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    char* in = const_cast<char*>(bytes.data());
+    std::size_t in_left = bytes.size();
+    char chunk[512];
+    while (in_left > 0) {
+      char* o = chunk;
+      std::size_t o_left = sizeof chunk;
+      const std::size_t r = ::iconv(cd_, &in, &in_left, &o, &o_left);
+      out.append(chunk, static_cast<std::size_t>(o - chunk));
+      if (r == static_cast<std::size_t>(-1) && errno != E2BIG) {
+        out.append("\xEF\xBF\xBD");  // not a Shift-JIS character: the replacement sign
+        ++in;
+        --in_left;
+        ::iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+      }
     }
   }
-}
+
+ private:
+  bool available() const noexcept { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  iconv_t cd_;
+};
 
 }  // namespace
 
 std::string shift_jis_to_utf8(std::string_view bytes) {
   std::string out;
-  append_utf8(bytes, out);
+  shift_jis_converter().append_utf8(bytes, out);
   return out;
 }
 
@@ -74,14 +120,16 @@ class utf8_recoder final : public output_device {
   int write(std::string_view bytes) override {
     if (all_ascii(bytes)) return sink_->write(bytes);
     buffer_.clear();
-    append_utf8(bytes, buffer_);
+    converter_.append_utf8(bytes, buffer_);
     return sink_->write(buffer_);
   }
   int close() override { return sink_->close(); }
+  std::string describe_failure(int error) const override { return sink_->describe_failure(error); }
 
  private:
   std::unique_ptr<output_device> owned_;
   output_device* sink_;
+  shift_jis_converter converter_;
   std::string buffer_;
 };
 

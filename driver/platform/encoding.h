@@ -10,12 +10,15 @@
 #include <memory>
 #include <string>
 
-#include "cli/options.h"
 #include "platform/platform.h"
 
 namespace vaptab {
 
-// UTF-8 when the locale's character set (LC_ALL, LC_CTYPE, LANG) is UTF-8.
+// The character set of a device: automatic follows the locale.
+enum class text_encoding { automatic, shift_jis, utf8 };
+
+// UTF-8 when the locale's character set (LC_ALL, LC_CTYPE, LANG) is UTF-8;
+// when that locale cannot be loaded, when its name says UTF-8.
 text_encoding locale_encoding();
 
 // A device that receives Shift-JIS bytes and writes them in UTF-8.

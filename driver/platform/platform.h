@@ -9,20 +9,37 @@
 
 namespace vaptab {
 
+// Devices and platforms are used through references and own descriptors,
+// processes or the devices they point into: none is copied or moved.
+//
 // A byte sink. write() transfers every byte or fails; it returns 0 or the
 // errno of the failure. close() ends the device and reports a failure that
 // only shows at the end (a printer command that did not take everything).
 class output_device {
  public:
+  output_device() = default;
+  output_device(const output_device&) = delete;
+  output_device& operator=(const output_device&) = delete;
   virtual ~output_device() = default;
   virtual int write(std::string_view bytes) = 0;
   virtual int close() { return 0; }
+  // What failed, in the user's words, for the line that follows a report of
+  // a failed write or close that returned `error` (for example "printer:
+  // /no/dir/t.prn: No such file or directory"); empty when there is nothing
+  // to add.
+  virtual std::string describe_failure(int error) const {
+    (void)error;
+    return {};
+  }
 };
 
 // A byte source: read() returns the count read, 0 at end of input, or -1 with
 // the errno in *error.
 class input_device {
  public:
+  input_device() = default;
+  input_device(const input_device&) = delete;
+  input_device& operator=(const input_device&) = delete;
   virtual ~input_device() = default;
   virtual long read(char* buffer, std::size_t size, int* error) = 0;
   // Gives back bytes read ahead but not used, where the source allows it, so
@@ -34,6 +51,9 @@ class input_device {
 // Everything the dialogue needs from its surroundings.
 class platform {
  public:
+  platform() = default;
+  platform(const platform&) = delete;
+  platform& operator=(const platform&) = delete;
   virtual ~platform() = default;
   virtual output_device& screen() = 0;      // standard output
   virtual output_device& error_stream() = 0;  // standard error
@@ -51,14 +71,8 @@ class platform {
   [[noreturn]] virtual void terminate(int status) = 0;
 };
 
-// The operating system's own streams, printer and command interpreter.
-// The printer is named by VAPTAB_PRINTER: a path, or "|command" for a command
-// reading the bytes on its standard input; unset, the bytes go to `lp`.
+// The operating system's own streams, printer and command interpreter (see
+// printers.h for where the printer's bytes go).
 platform& system_platform();
-
-// The printer destinations, exposed for tests.
-std::unique_ptr<output_device> open_file_printer(std::string path);
-std::unique_ptr<output_device> open_command_printer(std::string shell_command);
-std::unique_ptr<output_device> open_spooler_printer();
 
 }  // namespace vaptab

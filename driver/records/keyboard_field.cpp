@@ -47,7 +47,7 @@ public:
     int taken = 0;
     while (i < line.size() && taken < width) {
       const char c = line[i];
-      if (c == '\r' || c == '\n') break;  // a line end left in the line
+      if (c == '\n') break;  // a line end left in the line
       if (c == ',') break;
       ++i;
       if (c != ' ' && c != '\t') ++taken;

@@ -32,7 +32,7 @@ std::string_view carriage_control(char c, bool open_line) {
 
 void channel::send(std::string_view bytes) {
   if (device_ == nullptr || bytes.empty()) return;
-  if (const int e = device_->write(bytes); e != 0) failures_->device_write_failed(name_, e);
+  if (const int e = device_->write(bytes); e != 0) failures_->device_write_failed(name_, e, *device_);
 }
 
 void channel::write_record(std::string_view record, bool prompt) {

@@ -23,11 +23,12 @@ struct line_state {
   bool held_line = false;  // a prompt was written: the next record continues its line
 };
 
-// Told when a device write fails; it does not return.
+// Told when a write to `device` (or its close) fails; it does not return.
 class write_failure_sink {
  public:
   virtual ~write_failure_sink() = default;
-  [[noreturn]] virtual void device_write_failed(std::string_view channel_name, int error) = 0;
+  [[noreturn]] virtual void device_write_failed(std::string_view channel_name, int error,
+                                                const output_device& device) = 0;
 };
 
 class channel {
@@ -35,6 +36,9 @@ class channel {
   // The console is never disconnected: closing it only ends its line.
   channel(const char* name, output_device* device, write_failure_sink& failures, bool console = false)
       : name_(name), device_(device), failures_(&failures), console_(console) {}
+  // One channel, one line state: a copy would let the device's line be ended twice.
+  channel(const channel&) = delete;
+  channel& operator=(const channel&) = delete;
 
   const char* name() const noexcept { return name_; }
   bool connected() const noexcept { return device_ != nullptr; }

@@ -1,6 +1,7 @@
 #include "reports/reports.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -69,21 +70,33 @@ void program_end::stop() {
 
 void program_end::finish() { end_program(0); }
 
-void program_end::device_write_failed(std::string_view channel_name, int error) {
+void program_end::device_write_failed(std::string_view channel_name, int error, const output_device& device) {
   // The failed device gets nothing more, not even the line ends of the end.
   for (channel* c : {printer_, console_}) {
     if (c != nullptr && channel_name == c->name()) c->connect(nullptr);
   }
-  const bool refused = error == EACCES || error == EPERM;
-  std::string text = refused ? "run-time error F6421: WRITE(" : "run-time error F6422: WRITE(";
-  text += channel_name;
-  text += ")\r\n\r\n";
-  report(text, steam::recorded_position());
+  // Standard output whose reader has gone (a pager quit, `head` had enough)
+  // ends the program as it ends any filter: without a word, with the status
+  // of a process that SIGPIPE ended. A printer command that stopped reading
+  // has lost a table, and that is reported.
+  const bool reader_gone = error == EPIPE && channel_name == "CON";
+  int status = 128 + SIGPIPE;
+  if (!reader_gone) {
+    const bool refused = error == EACCES || error == EPERM;
+    std::string text = refused ? "run-time error F6421: WRITE(" : "run-time error F6422: WRITE(";
+    text += channel_name;
+    text += ")\r\n\r\n";
+    report(text, steam::recorded_position());
+    if (const std::string cause = device.describe_failure(error); !cause.empty()) {
+      (void)platform_->error_stream().write("vaptab: " + cause + "\n");
+    }
+    status = 1;
+  }
   if (ending_) {
-    platform_->terminate(1);
+    platform_->terminate(status);
     std::abort();
   }
-  end_program(1);
+  end_program(status);
 }
 
 void program_end::arithmetic_fault(const steam::fault& f) {

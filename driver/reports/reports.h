@@ -24,7 +24,10 @@ class program_end final : public write_failure_sink {
   [[noreturn]] void stop();
   // The end without the stop's message (a table written from the command line).
   [[noreturn]] void finish();
-  [[noreturn]] void device_write_failed(std::string_view channel_name, int error) override;
+  // A broken pipe on the screen ends the program quietly with status 141;
+  // every other failure is reported, with what failed on the line after.
+  [[noreturn]] void device_write_failed(std::string_view channel_name, int error,
+                                        const output_device& device) override;
   // The report of a fault, at the position the fault carries.
   [[noreturn]] void arithmetic_fault(const steam::fault& f);
   // As a steam fault handler (steam::scoped_fault_handler).

@@ -95,7 +95,7 @@ void close_table_channel(channel& out, output_device* printer, program_end& end)
   at(29);
   out.close();
   if (printer != nullptr) {
-    if (const int e = printer->close(); e != 0) end.device_write_failed(out.name(), e);
+    if (const int e = printer->close(); e != 0) end.device_write_failed(out.name(), e, *printer);
   }
 }
 

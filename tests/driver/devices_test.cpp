@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "expected.h"
-#include "pages/pdf.h"
 #include "program.h"
+
+namespace vaptab_test {
+bool program_draws_pages();  // drawing.cpp
+}  // namespace vaptab_test
 
 namespace {
 
@@ -51,7 +54,7 @@ TEST(StandardInput, ACommandAtThePauseReadsTheRestOfAFileFromTheLineAfterItsOwn)
     run.input = "4\n10\n1\n" + r.command + " >" + dir.file("read") + "\n" + r.rest;
     run.input_file = true;
     run.environment = {{"VAPTAB_PRINTER", dir.file("printer")}};
-    const run_result got = vaptab_test::vaptab(run);
+    const run_result got = vaptab(run);
     ASSERT_TRUE(got.exited) << describe_end(got);
     EXPECT_EQ(got.status, 0);
     EXPECT_EQ(escaped(got.err), "");
@@ -96,7 +99,7 @@ TEST(Spooler, WithoutAPrinterSetTheWholeTableGoesToLpOnThePath) {
     run.environment = {{"PATH", dir.path() + ":/usr/bin:/bin"}};
     if (!r.printer.empty()) run.environment.emplace_back("VAPTAB_PRINTER", r.printer);
     run.unset_environment = {"PRINTER", "LPDEST"};
-    const run_result got = vaptab_test::vaptab(run);
+    const run_result got = vaptab(run);
     ASSERT_TRUE(got.exited) << describe_end(got);
     EXPECT_EQ(got.status, 0);
     EXPECT_EQ(escaped(got.err), "");
@@ -104,7 +107,7 @@ TEST(Spooler, WithoutAPrinterSetTheWholeTableGoesToLpOnThePath) {
     ASSERT_TRUE(file_exists(dir.file("job"))) << "lp was not run";
     const std::string job = file_bytes(dir.file("job"));
     const std::string arguments = file_bytes(dir.file("arguments"));
-    if (r.printer.empty() && vaptab::pages::drawing_supported()) {
+    if (r.printer.empty() && program_draws_pages()) {
       EXPECT_EQ(job.substr(0, 5), "%PDF-");
       EXPECT_EQ(job.substr(job.size() - 6), "%%EOF\n");
       // Quietly, named by the table; the destination is lp's own choice.
@@ -143,7 +146,7 @@ TEST(PrinterEncoding, WithUtf8ThePrinterFileReceivesTheTableInUtf8) {
     run.arguments = r.arguments;
     run.input = r.input;
     run.environment = {{"VAPTAB_PRINTER", dir.file("printer")}};
-    const run_result got = vaptab_test::vaptab(run);
+    const run_result got = vaptab(run);
     ASSERT_TRUE(got.exited) << describe_end(got);
     EXPECT_EQ(got.status, 0);
     EXPECT_EQ(escaped(got.err), "");

@@ -101,10 +101,11 @@ TEST(InputNoise, TenMegabytesOfRandomBytesEndTheRunWithoutACrashOrAHang) {
       << describe_end(got) << "; stderr: " << escaped(got.err.substr(0, 300));
 }
 
-// The device-write report, after the position of the statement that wrote.
+// The device-write report, after the position of the statement that wrote,
+// and the line that says what failed.
 std::regex write_report(const char* code, const char* channel) {
   return std::regex(std::string("\r\nVAPTAB\\([0-9]+\\) : run-time error ") + code + ": WRITE\\(" + channel +
-                    "\\)\r\n\r\n");
+                    "\\)\r\n\r\nvaptab: (printer|standard output): [^\r\n]+\n");
 }
 
 TEST(WriteFailure, AScreenThatCannotBeWrittenEndsTheProgramWithF6422OnCon) {
@@ -112,11 +113,11 @@ TEST(WriteFailure, AScreenThatCannotBeWrittenEndsTheProgramWithF6422OnCon) {
     const char* name;
     program_run run;
   };
+  // A pipe whose reader has gone, and a closed standard output, end otherwise
+  // (unix_test.cpp).
   for (const input_kind& kind : input_kinds) {
-    row table[] = {{"no space left (/dev/full)", {}}, {"a pipe nobody reads", {}}, {"no standard output", {}}};
+    row table[] = {{"no space left (/dev/full)", {}}};
     table[0].run.output_path = "/dev/full";
-    table[1].run.output_unread = true;
-    table[2].run.output_closed = true;
     for (row& r : table) {
       SCOPED_TRACE(std::string(r.name) + ", " + kind.name);
       r.run.input = "4\n10\n2\n";
@@ -130,7 +131,7 @@ TEST(WriteFailure, AScreenThatCannotBeWrittenEndsTheProgramWithF6422OnCon) {
 }
 
 // Ten thousand rows, far more than a pipe holds, so that the program is still
-// writing when its reader goes.
+// writing when its reader goes: it ends quietly, as a filter does, with 141.
 TEST(WriteFailure, AScreenReaderThatLeavesAfterAHundredBytesHasThemIntact) {
   program_run run;
   run.input = "1\n100\n2\n";
@@ -140,8 +141,8 @@ TEST(WriteFailure, AScreenReaderThatLeavesAfterAHundredBytesHasThemIntact) {
   const run_result got = vaptab(run);
   ASSERT_FALSE(got.timed_out) << describe_end(got);
   ASSERT_TRUE(got.exited) << describe_end(got);
-  EXPECT_EQ(got.status, 1);
-  EXPECT_TRUE(std::regex_match(got.err, write_report("F6422", "CON"))) << escaped(got.err);
+  EXPECT_EQ(got.status, 141);
+  EXPECT_EQ(escaped(got.err), "");
   ASSERT_GE(opening().size(), 100u);
   EXPECT_TRUE(same_bytes(got.out, opening().substr(0, 100)));
 }

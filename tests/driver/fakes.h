@@ -64,7 +64,7 @@ struct write_failed {
 // Throws instead of ending the program.
 class throwing_sink final : public vaptab::write_failure_sink {
  public:
-  [[noreturn]] void device_write_failed(std::string_view channel, int error) override {
+  [[noreturn]] void device_write_failed(std::string_view channel, int error, const vaptab::output_device&) override {
     throw write_failed{std::string(channel), error};
   }
 };

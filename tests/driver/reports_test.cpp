@@ -60,12 +60,13 @@ TEST_F(DeviceWriteReport, AccessDeniedIsF6421AndEveryOtherFailureF6422OnBothChan
                        {ENOSPC, "F6422"}, {EPIPE, "F6422"}, {EBADF, "F6422"}};
   for (const row& r : table) {
     for (const char* name : {"PRN", "CON"}) {
+      if (r.error == EPIPE && std::string_view(name) == "CON") continue;  // the quiet end below
       SCOPED_TRACE(std::string(name) + ", errno " + std::to_string(r.error));
       fake_platform q("");
       program_end e(q);
       const int status = ending_status_on_fresh_thread([&] {
         steam::record_position("VAPTAB", 25);
-        e.device_write_failed(name, r.error);
+        e.device_write_failed(name, r.error, q.screen_device);
       });
       EXPECT_EQ(status, 1);
       EXPECT_TRUE(same_bytes(q.error_device.bytes(), std::string("\r\nVAPTAB(25) : run-time error ") + r.code +
@@ -75,9 +76,43 @@ TEST_F(DeviceWriteReport, AccessDeniedIsF6421AndEveryOtherFailureF6422OnBothChan
 }
 
 TEST_F(DeviceWriteReport, HasNoPositionPrefixWhileNoPositionHasBeenRecorded) {
-  const int status = ending_status_on_fresh_thread([&] { end.device_write_failed("CON", ENOSPC); });
+  const int status =
+      ending_status_on_fresh_thread([&] { end.device_write_failed("CON", ENOSPC, p.screen_device); });
   EXPECT_EQ(status, 1);
   EXPECT_TRUE(same_bytes(p.error_device.bytes(), "\r\nrun-time error F6422: WRITE(CON)\r\n\r\n"));
+}
+
+// A device that says what failed, as the system's devices do.
+class describing_device final : public vaptab::output_device {
+ public:
+  int write(std::string_view) override { return 0; }
+  std::string describe_failure(int error) const override { return "printer: t.prn: errno " + std::to_string(error); }
+};
+
+TEST_F(DeviceWriteReport, IsFollowedByTheDevicesOwnWordsOnALineOfTheirOwn) {
+  const describing_device d;
+  const int status = ending_status_on_fresh_thread([&] { end.device_write_failed("PRN", ENOSPC, d); });
+  EXPECT_EQ(status, 1);
+  EXPECT_TRUE(same_bytes(p.error_device.bytes(), "\r\nrun-time error F6422: WRITE(PRN)\r\n\r\nvaptab: printer: t.prn: errno " +
+                                                     std::to_string(ENOSPC) + "\n"));
+}
+
+// A reader of standard output that has gone ends the program as SIGPIPE
+// would, without a report; the printer still gets its line end.
+TEST_F(DeviceWriteReport, ABrokenPipeOnTheScreenEndsQuietlyWith141AndOnThePrinterIsReported) {
+  const describing_device d;
+  prn.write_record(" row");
+  const int status = ending_status_on_fresh_thread([&] { end.device_write_failed("CON", EPIPE, d); });
+  EXPECT_EQ(status, 141);
+  EXPECT_EQ(p.error_device.bytes(), "");
+  EXPECT_EQ(printer.bytes(), "row\r\n");
+  EXPECT_TRUE(p.screen_device.writes.empty());
+
+  fake_platform q("");
+  program_end e(q);
+  const int printer_status = ending_status_on_fresh_thread([&] { e.device_write_failed("PRN", EPIPE, d); });
+  EXPECT_EQ(printer_status, 1);
+  EXPECT_TRUE(q.error_device.bytes().starts_with("\r\nrun-time error F6422: WRITE(PRN)\r\n\r\nvaptab: printer: "));
 }
 
 TEST_F(DeviceWriteReport, TheFailedDeviceGetsNothingMoreAndTheOtherChannelItsLineEnd) {

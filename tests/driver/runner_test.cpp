@@ -4,6 +4,7 @@
 
 #include <signal.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -84,6 +85,23 @@ TEST(Runner, OnATerminalDeliversLinesAndTheEndOfInputWithoutEchoOrAddedBytes) {
   ASSERT_TRUE(result.exited) << vaptab_test::describe_end(result);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(vaptab_test::escaped(result.out), "one,two\\nend");
+}
+
+// Closed standard streams and a file-size limit, as the child finds them: a
+// file written past the limit stops at it.
+TEST(Runner, ClosesTheStreamsAskedForAndLimitsTheFileSize) {
+  program_run r;
+  r.arguments = {"-c",
+                 "for fd in 0 1 2; do [ -e /proc/$$/fd/$fd ] && printf '%s ' $fd; done; "
+                 "head -c 5000 /dev/zero > \"$SCRATCH\" 2>/dev/null; wc -c < \"$SCRATCH\"; rm -f \"$SCRATCH\""};
+  r.environment = {{"SCRATCH", "/tmp/vaptab-runner-limit-" + std::to_string(::getpid())}};
+  r.input_closed = true;
+  r.error_closed = true;
+  r.file_size_limit = 1024;
+  const auto result = run_program("/bin/sh", r);
+  ASSERT_TRUE(result.exited) << vaptab_test::describe_end(result);
+  EXPECT_EQ(result.out, "1 1024\n");
+  EXPECT_EQ(result.err, "");
 }
 
 TEST(Runner, SaysWhenTheProgramCannotBeStarted) {

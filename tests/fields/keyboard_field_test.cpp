@@ -94,7 +94,8 @@ TEST(IntegerField, BlanksTabsAndLineEnds) {
       {" \t 1  2 3", 2, 12, none},
       {"     7", 2, 7, none},
       {"1 2 3 4", 3, 123, none},
-      {"12\r", 5, 12, none},
+      {"12\r", 5, 0, bad_character},  // a CR is a byte of the line, not its end
+      {"12\r", 2, 12, none},          // beyond the field, unread
       {"1\n2", 5, 1, none},
       {"12", 0, 0, none},  // a field of no columns is empty
   };
@@ -234,7 +235,8 @@ TEST(RealField, MantissaAndExponentSyntax) {
       {"1x", 1, 0x3f800000, none},
       {"-.", 10, 0x00000000, none},
       {"1.5,E", 10, 0x3fc00000, none},  // the comma ends the field before the E
-      {"1.5\r", 10, 0x3fc00000, none},
+      {"1.5\r", 10, 0, bad_character},
+      {"1.5\r", 3, 0x3fc00000, none},
       {"#1", 10, 0, bad_character},
   };
   for (const real_case& c : cases) check(c);

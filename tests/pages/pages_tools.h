@@ -29,7 +29,7 @@ class string_device final : public vaptab::output_device {
 
 class no_failures final : public vaptab::write_failure_sink {
  public:
-  [[noreturn]] void device_write_failed(std::string_view, int) override { std::abort(); }
+  [[noreturn]] void device_write_failed(std::string_view, int, const vaptab::output_device&) override { std::abort(); }
 };
 
 // The bytes that the printer channel receives for a table.

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -96,6 +97,13 @@ std::vector<char*> pointers_to(std::vector<std::string>& strings) {
   ::_exit(127);
 }
 
+// In the child: the largest file it may write, when a limit is asked for.
+void limit_file_size(long long bytes) {
+  if (bytes < 0) return;
+  const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
 // A regular file holding `bytes`, open for reading only; its name is already
 // gone, so nothing is left behind. -1 (with errno) when it cannot be made.
 int input_file_of(std::string_view bytes) {
@@ -178,22 +186,32 @@ run_result run_program(const std::string& program, const program_run& run) {
     if (pid == 0) {  // a session of its own, the terminal on 0, 1 and 2
       ::dup2(err[1], STDERR_FILENO);
       if (output_file >= 0) ::dup2(output_file, STDOUT_FILENO);
+      limit_file_size(run.file_size_limit);
       exec_child(argv.data(), envp.data(), exec_status[1]);
     }
   } else {
-    if (input_file < 0 && ::pipe2(in, O_CLOEXEC) != 0) return fail("pipe");
+    if (input_file < 0 && !run.input_closed && ::pipe2(in, O_CLOEXEC) != 0) return fail("pipe");
     if (output_file < 0 && !run.output_closed && ::pipe2(out, O_CLOEXEC) != 0) return fail("pipe");
     pid = ::fork();
     if (pid < 0) return fail("fork");
     if (pid == 0) {
       ::setpgid(0, 0);  // so that a timeout ends whatever the program started too
-      ::dup2(input_file >= 0 ? input_file : in[0], STDIN_FILENO);
+      if (run.input_closed) {
+        ::close(STDIN_FILENO);
+      } else {
+        ::dup2(input_file >= 0 ? input_file : in[0], STDIN_FILENO);
+      }
       if (run.output_closed) {
         ::close(STDOUT_FILENO);
       } else {
         ::dup2(output_file >= 0 ? output_file : out[1], STDOUT_FILENO);
       }
-      ::dup2(err[1], STDERR_FILENO);
+      if (run.error_closed) {
+        ::close(STDERR_FILENO);
+      } else {
+        ::dup2(err[1], STDERR_FILENO);
+      }
+      limit_file_size(run.file_size_limit);
       exec_child(argv.data(), envp.data(), exec_status[1]);
     }
     ::setpgid(pid, pid);
@@ -229,7 +247,7 @@ run_result run_program(const std::string& program, const program_run& run) {
   if (input_fd >= 0) set_nonblocking(input_fd);
   if (output_fd >= 0) set_nonblocking(output_fd);
   set_nonblocking(error_fd);
-  std::string_view pending = run.input_file ? std::string_view() : std::string_view(run.input);
+  std::string_view pending = run.input_file || run.input_closed ? std::string_view() : std::string_view(run.input);
   if (!run.terminal && pending.empty()) close_fd(in[1]);
   bool input_open = !pending.empty();
   bool output_open = output_fd >= 0;

@@ -38,6 +38,12 @@ struct program_run {
   // at all (writes fail with EBADF).
   bool output_unread = false;
   bool output_closed = false;
+  // No standard input, or no standard error, at all (not with a terminal).
+  bool input_closed = false;
+  bool error_closed = false;
+  // The largest file the program may write, in bytes (RLIMIT_FSIZE, as the
+  // shell's `ulimit -f` sets it); negative for no limit of the test's own.
+  long long file_size_limit = -1;
   // Standard output a pipe whose reader takes this many bytes and then closes
   // its end, so that the program's later writes fail with EPIPE; the bytes
   // taken are the result's `out`.
