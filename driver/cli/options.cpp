@@ -5,6 +5,7 @@
 #include <array>
 #include <vector>
 
+#include "chart/chart.h"
 #include "records/keyboard_field.h"
 #include "table/table.h"
 
@@ -12,7 +13,8 @@ namespace vaptab {
 
 const std::string_view usage_text =
     "Usage: vaptab [--encoding sjis|utf-8]\n"
-    "       vaptab --step S --max T [--printer | --csv] [--encoding sjis|utf-8]\n"
+    "       vaptab --step S --max T [--printer | --csv | --pdf FILE | --chart FILE]\n"
+    "              [--paper a4|letter] [--encoding sjis|utf-8]\n"
     "\n"
     "The table of saturated water and steam (IFC-67): saturation pressure in MPa and\n"
     "kgf/m2 absolute, specific volumes of the liquid and the vapour, vapour density.\n"
@@ -24,6 +26,10 @@ const std::string_view usage_text =
     "  --printer       send the table to the printer (VAPTAB_PRINTER) instead of\n"
     "                  standard output\n"
     "  --csv           write the rows as CSV on standard output\n"
+    "  --pdf FILE      write the printer's pages as a PDF file\n"
+    "  --chart FILE    draw pressure and specific volumes against temperature;\n"
+    "                  SVG, PNG or PDF by the file's extension\n"
+    "  --paper P       the PDF's paper, a4 or letter; default: the locale's (LC_PAPER)\n"
     "  --encoding E    character set of the Japanese text: sjis (Shift-JIS) or utf-8;\n"
     "                  default: on standard output utf-8 when the locale is UTF-8,\n"
     "                  otherwise sjis; on the printer sjis\n"
@@ -38,7 +44,14 @@ const std::string_view version_text = "vaptab 1.0.0 (table of saturated water an
 
 namespace {
 
-enum option_id : int { opt_step = 256, opt_max, opt_printer, opt_csv, opt_encoding, opt_help, opt_version };
+bool chart_file_type_known(std::string_view path) {
+  chart::chart_format ignored{};
+  return chart::format_of(std::string(path), ignored);
+}
+
+enum option_id : int {
+  opt_step = 256, opt_max, opt_printer, opt_csv, opt_encoding, opt_help, opt_version, opt_pdf, opt_chart, opt_paper
+};
 
 // The value between quotes, its control characters written as escapes so
 // that the message stays one line. Built by appending: GCC 12 warns falsely
@@ -79,12 +92,15 @@ bool all_field(std::string_view value, std::size_t width) {
 }  // namespace
 
 parsed_options parse_options(int argc, char* const* argv) {
-  static const std::array<::option, 8> long_options{{
+  static const std::array<::option, 11> long_options{{
       {"step", required_argument, nullptr, opt_step},
       {"max", required_argument, nullptr, opt_max},
       {"printer", no_argument, nullptr, opt_printer},
       {"csv", no_argument, nullptr, opt_csv},
       {"encoding", required_argument, nullptr, opt_encoding},
+      {"pdf", required_argument, nullptr, opt_pdf},
+      {"chart", required_argument, nullptr, opt_chart},
+      {"paper", required_argument, nullptr, opt_paper},
       {"help", no_argument, nullptr, opt_help},
       {"version", no_argument, nullptr, opt_version},
       {nullptr, 0, nullptr, 0},
@@ -142,6 +158,25 @@ parsed_options parse_options(int argc, char* const* argv) {
       case opt_csv:
         o.csv = true;
         break;
+      case opt_pdf:
+      case opt_chart:
+        if (value.empty()) {
+          result.error = std::string(c == opt_pdf ? "--pdf" : "--chart") + " needs a file name";
+          return result;
+        }
+        (c == opt_pdf ? o.pdf : o.chart) = std::string(value);
+        if (c == opt_chart && !chart_file_type_known(value)) {
+          result.error = "--chart needs a file ending in .svg, .png or .pdf, not " + quoted(value);
+          return result;
+        }
+        break;
+      case opt_paper:
+        if (value != "a4" && value != "letter") {
+          result.error = "--paper must be a4 or letter, not " + quoted(value);
+          return result;
+        }
+        o.paper = std::string(value);
+        break;
       case opt_encoding:
         if (value == "sjis" || value == "shift_jis" || value == "shift-jis") {
           o.encoding = text_encoding::shift_jis;
@@ -189,8 +224,18 @@ parsed_options parse_options(int argc, char* const* argv) {
     result.error = std::string(o.printer ? "--printer" : "--csv") + " needs --step and --max";
     return result;
   }
+  if ((!o.pdf.empty() || !o.chart.empty() || !o.paper.empty()) && !o.table) {
+    result.error = std::string(!o.pdf.empty() ? "--pdf" : !o.chart.empty() ? "--chart" : "--paper") +
+                   " needs --step and --max";
+    return result;
+  }
   if (o.printer && o.csv) {
     result.error = "--printer and --csv cannot be combined: CSV goes to standard output";
+    return result;
+  }
+  // One table, one destination.
+  if (int{o.printer} + int{o.csv} + int{!o.pdf.empty()} + int{!o.chart.empty()} > 1) {
+    result.error = "only one of --printer, --csv, --pdf and --chart can be given";
     return result;
   }
   return result;

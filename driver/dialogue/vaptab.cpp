@@ -23,6 +23,7 @@
 
 #include "dialogue/console.h"
 #include "dialogue/pause.h"
+#include "pages/pdf_printer.h"
 #include "records/records.h"
 #include "reports/reports.h"
 #include "table/table.h"
@@ -128,6 +129,7 @@ void VAPTAB(platform& p) {
   if (KPRINT == 1) {
     at(12);
     printer = open_printer(p, prn);
+    pages::name_printed_table(*printer, PITCH, TMAX);
     out = &prn;
     at(13);
     screen.write_free_form({texts::paper_message});

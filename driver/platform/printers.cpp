@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pages/pdf_printer.h"
 #include "platform/command_runner.h"
 #include "platform/descriptors.h"
 
@@ -160,13 +161,17 @@ std::unique_ptr<output_device> open_command_printer(std::string shell_command) {
 }
 // Quietly (-s): the spooler's "request id is ..." would land in the middle
 // of the dialogue's screen, or in the table's own stream.
-std::unique_ptr<output_device> open_spooler_printer() {
-  return std::make_unique<command_printer>(std::vector<std::string>{"lp", "-s"}, true, "lp");
+std::unique_ptr<output_device> open_spooler_printer(const std::string& title) {
+  std::vector<std::string> argv{"lp", "-s"};
+  if (!title.empty()) argv.insert(argv.end(), {"-t", title});
+  return std::make_unique<command_printer>(std::move(argv), true, "lp");
 }
 
 std::unique_ptr<output_device> open_system_printer() {
   // Set but empty is taken as not set: `VAPTAB_PRINTER= vaptab` reaches the spooler.
   const char* setting = std::getenv("VAPTAB_PRINTER");
+  // Pages for a printer of today; the raw stream for a line printer.
+  if (auto pages = pages::open_page_destination(setting)) return pages;
   if (setting == nullptr || *setting == '\0') return open_spooler_printer();
   const std::string_view s(setting);
   if (!s.empty() && s.front() == '|') return open_command_printer(std::string(s.substr(1)));

@@ -18,6 +18,7 @@ std::unique_ptr<output_device> open_system_printer();
 // The destinations one by one.
 std::unique_ptr<output_device> open_file_printer(std::string path);
 std::unique_ptr<output_device> open_command_printer(std::string shell_command);
-std::unique_ptr<output_device> open_spooler_printer();
+// A title names the job (lp -t).
+std::unique_ptr<output_device> open_spooler_printer(const std::string& title = {});
 
 }  // namespace vaptab

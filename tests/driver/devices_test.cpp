@@ -11,6 +11,10 @@
 #include "expected.h"
 #include "program.h"
 
+namespace vaptab_test {
+bool program_draws_pages();  // drawing.cpp
+}  // namespace vaptab_test
+
 namespace {
 
 using namespace vaptab_test;
@@ -61,7 +65,11 @@ TEST(StandardInput, ACommandAtThePauseReadsTheRestOfAFileFromTheLineAfterItsOwn)
 }
 
 // Without VAPTAB_PRINTER the table goes to the spooler's lp, found on PATH:
-// here a stand-in that keeps its arguments and everything it reads.
+// here a stand-in that keeps its arguments and everything it reads. It gets
+// the printed pages as a PDF, named by the table, once the table is
+// complete; a build without drawing sends the raw stream as a line printer
+// takes it. A line printer behind the spooler still gets the raw stream
+// through a "|lp -o raw" destination.
 TEST(Spooler, WithoutAPrinterSetTheWholeTableGoesToLpOnThePath) {
   struct row {
     const char* name;
@@ -69,10 +77,16 @@ TEST(Spooler, WithoutAPrinterSetTheWholeTableGoesToLpOnThePath) {
     std::string input;
     std::string screen;
     int rows;  // at pitch 1.0; 1000 rows are more than a pipe holds
+    std::string printer;  // VAPTAB_PRINTER; empty: unset
+    std::string title;
   };
   const row table[] = {
-      {"from the dialogue", {}, "3\n1000\n1\n\n", printed_run_screen(), 1000},
-      {"from the command line", {"--step", "1", "--max", "10", "--printer"}, "", "", 10},
+      {"from the dialogue", {}, "3\n1000\n1\n\n", printed_run_screen(), 1000, "",
+       "Saturated water and steam (IFC-67): step 1 \u00b0C, maximum 1000 \u00b0C"},
+      {"from the command line", {"--step", "1", "--max", "10", "--printer"}, "", "", 10, "",
+       "Saturated water and steam (IFC-67): step 1 \u00b0C, maximum 10 \u00b0C"},
+      {"a line printer through the spooler", {"--step", "1", "--max", "10", "--printer"}, "", "", 10,
+       "|lp -o raw -d lineprinter", ""},
   };
   for (const row& r : table) {
     SCOPED_TRACE(r.name);
@@ -83,6 +97,7 @@ TEST(Spooler, WithoutAPrinterSetTheWholeTableGoesToLpOnThePath) {
     run.arguments = r.arguments;
     run.input = r.input;
     run.environment = {{"PATH", dir.path() + ":/usr/bin:/bin"}};
+    if (!r.printer.empty()) run.environment.emplace_back("VAPTAB_PRINTER", r.printer);
     run.unset_environment = {"PRINTER", "LPDEST"};
     const run_result got = vaptab(run);
     ASSERT_TRUE(got.exited) << describe_end(got);
@@ -90,12 +105,23 @@ TEST(Spooler, WithoutAPrinterSetTheWholeTableGoesToLpOnThePath) {
     EXPECT_EQ(escaped(got.err), "");
     EXPECT_TRUE(same_bytes(got.out, r.screen));
     ASSERT_TRUE(file_exists(dir.file("job"))) << "lp was not run";
-    EXPECT_TRUE(same_bytes(mask_rows(file_bytes(dir.file("job"))),
-                           table_stream(temperatures(r.rows, 1000), false) + "\r\n"));
-    // The destination is lp's own choice (PRINTER, LPDEST); at most -s, to
-    // keep its job number off the screen.
+    const std::string job = file_bytes(dir.file("job"));
     const std::string arguments = file_bytes(dir.file("arguments"));
-    EXPECT_TRUE(arguments.empty() || arguments == "-s\n") << escaped(arguments);
+    if (r.printer.empty() && program_draws_pages()) {
+      EXPECT_EQ(job.substr(0, 5), "%PDF-");
+      EXPECT_EQ(job.substr(job.size() - 6), "%%EOF\n");
+      // Quietly, named by the table; the destination is lp's own choice.
+      EXPECT_EQ(arguments, "-s\n-t\n" + r.title + "\n");
+      continue;
+    }
+    EXPECT_TRUE(same_bytes(mask_rows(job), table_stream(temperatures(r.rows, 1000), false) + "\r\n"));
+    // The destination is lp's own choice (PRINTER, LPDEST) or the command's;
+    // at most -s, to keep its job number off the screen.
+    if (r.printer.empty()) {
+      EXPECT_TRUE(arguments.empty() || arguments == "-s\n") << escaped(arguments);
+    } else {
+      EXPECT_EQ(arguments, "-o\nraw\n-d\nlineprinter\n");
+    }
   }
 }
 

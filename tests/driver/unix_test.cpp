@@ -15,6 +15,10 @@
 #include "expected.h"
 #include "program.h"
 
+namespace vaptab_test {
+bool program_draws_pages();  // drawing.cpp
+}  // namespace vaptab_test
+
 namespace {
 
 using namespace vaptab_test;
@@ -232,8 +236,15 @@ TEST(Spooler, GetsTheWholeJobQuietlyWhenThePrinterIsUnsetOrEmpty) {
       ASSERT_TRUE(got.exited) << describe_end(got);
       EXPECT_EQ(got.status, 0);
       EXPECT_EQ(escaped(got.err), "");
-      EXPECT_EQ(file_bytes(dir.file("arguments")), "-s\n");
-      EXPECT_TRUE(same_bytes(file_bytes(dir.file("job")), job));
+      if (program_draws_pages()) {
+        // Printed pages, named by the table (the pages themselves: tests/pages).
+        EXPECT_EQ(file_bytes(dir.file("job")).substr(0, 5), "%PDF-");
+        EXPECT_EQ(file_bytes(dir.file("arguments")),
+                  "-s\n-t\nSaturated water and steam (IFC-67): step 10 \u00b0C, maximum 100 \u00b0C\n");
+      } else {
+        EXPECT_EQ(file_bytes(dir.file("arguments")), "-s\n");
+        EXPECT_TRUE(same_bytes(file_bytes(dir.file("job")), job));
+      }
       EXPECT_TRUE(same_bytes(got.out, file_run.out)) << "nothing of the spooler's on standard output";
     }
   }

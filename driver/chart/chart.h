@@ -1,0 +1,40 @@
+// The chart of a table: saturation pressure and the specific volumes of the
+// liquid and the vapour against temperature, each on a logarithmic axis,
+// drawn from the table's own rows.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "table/table.h"
+
+namespace vaptab::chart {
+
+enum class chart_format { svg, png, pdf };
+
+// By the file name's extension (.svg, .png, .pdf, in any case); false when
+// it has none of them.
+bool format_of(const std::string& path, chart_format& format);
+
+// What the axes show: the rows' temperatures from the first to the last,
+// and whole decades around the pressures and around the volumes.
+struct chart_range {
+  double t_min, t_max;            // deg C, the first and the last row
+  int p_decade_min, p_decade_max;  // MPa: 10^min .. 10^max
+  int v_decade_min, v_decade_max;  // m3/kg, v1 and v2 together
+  bool critical_point_shown;       // 374.15 deg C lies within the rows
+};
+
+inline constexpr double critical_temperature = 374.15;  // deg C
+inline constexpr double critical_pressure = 22.12;      // MPa
+
+// The axes for these rows. The rows are not empty.
+chart_range range_of(const std::vector<row_values>& rows);
+
+// The chart of the rows as the bytes of a file of the given format; false,
+// with the reason in `cause`, when it cannot be drawn (no rows, a build
+// without Cairo).
+bool draw_chart(const std::vector<row_values>& rows, chart_format format, std::string& bytes, std::string& cause);
+
+}  // namespace vaptab::chart

@@ -1,0 +1,104 @@
+#include "pages/line_printer.h"
+
+#include <cstddef>
+
+#include "platform/encoding.h"
+
+namespace vaptab::pages {
+namespace {
+
+bool is_lead_byte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+class printer {
+ public:
+  explicit printer(int lines_per_form) : lines_per_form_(lines_per_form > 0 ? lines_per_form : form_lines) {}
+
+  void feed(std::string_view stream) {
+    std::size_t i = 0;
+    while (i < stream.size()) {
+      const auto b = static_cast<unsigned char>(stream[i]);
+      if (b == '\r') {
+        column_ = 0;
+      } else if (b == '\n') {
+        if (++line_ >= lines_per_form_) eject();
+      } else if (b == '\f') {
+        eject();
+      } else if (b == '\b') {
+        if (column_ > 0) --column_;
+      } else if (b < 0x20 || b == 0x7F) {
+        // moves nothing
+      } else if (b == ' ') {
+        ++column_;
+      } else if (b < 0x80) {
+        strike(std::string(1, static_cast<char>(b)), 1);
+      } else {
+        const bool pair = is_lead_byte(b) && i + 1 < stream.size();
+        const std::size_t n = pair ? 2 : 1;
+        strike(shift_jis_to_utf8(stream.substr(i, n)), static_cast<int>(n));
+        i += n;
+        continue;
+      }
+      ++i;
+    }
+  }
+
+  std::vector<printed_page> finish() {
+    if (printed_on_page_) eject();
+    return std::move(pages_);
+  }
+
+ private:
+  void eject() {
+    pages_.push_back(std::move(page_));
+    page_ = {};
+    line_ = 0;
+    printed_on_page_ = false;
+  }
+
+  void strike(std::string character, int width) {
+    auto& lines = page_.lines;
+    if (lines.size() <= static_cast<std::size_t>(line_)) lines.resize(static_cast<std::size_t>(line_) + 1);
+    auto& cols = lines[static_cast<std::size_t>(line_)].columns;
+    const auto at = static_cast<std::size_t>(column_);
+    const auto w = static_cast<std::size_t>(width);
+    if (cols.size() < at + w) cols.resize(at + w, " ");
+    // A double-width character partly struck over is gone as a whole: no
+    // half of it stays to stand for it.
+    if (cols[at].empty() && at > 0) cols[at - 1] = " ";
+    if (at + w < cols.size() && cols[at + w].empty()) cols[at + w] = " ";
+    cols[at] = std::move(character);
+    for (std::size_t k = 1; k < w; ++k) cols[at + k].clear();
+    column_ += width;
+    printed_on_page_ = true;
+  }
+
+  int lines_per_form_;
+  std::vector<printed_page> pages_;
+  printed_page page_;
+  int line_ = 0;
+  int column_ = 0;
+  bool printed_on_page_ = false;
+};
+
+}  // namespace
+
+std::string printed_line::text() const {
+  std::string s;
+  for (const auto& c : columns) s += c;
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+
+std::vector<std::string> printed_page::text() const {
+  std::vector<std::string> out;
+  for (const auto& l : lines) out.push_back(l.text());
+  return out;
+}
+
+std::vector<printed_page> lay_out_pages(std::string_view stream, int lines_per_form) {
+  printer p(lines_per_form);
+  p.feed(stream);
+  return p.finish();
+}
+
+}  // namespace vaptab::pages

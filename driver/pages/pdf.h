@@ -1,0 +1,49 @@
+// Printed pages as a PDF: each line-printer page on a sheet of its own, each
+// character on the printer's column grid, in a Japanese font whose Latin
+// letters are exactly half as wide as its ideographs, embedded so that the
+// pages look the same on every printer and viewer.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pages/line_printer.h"
+#include "pages/paper.h"
+
+namespace vaptab::pages {
+
+// The font family asked of fontconfig.
+inline constexpr std::string_view font_family = "IPAGothic";
+
+// Whether the program was built with Cairo and Pango.
+bool drawing_supported() noexcept;
+
+// Empty when the font is there; otherwise why it is not (no drawing at all
+// in this build, or fontconfig offering another family in its place).
+std::string font_problem();
+
+struct pdf_settings {
+  paper sheet = a4;
+  std::string title;  // the document's title
+};
+
+// Where the printer's grid lies on the sheet, in points from its top left
+// corner: column c of line l starts at left + c * cell, and its line's box at
+// top + l * pitch. The grid holds the widest line and the longest page, but
+// at least the 80 columns of a screen line and the lines of one form, so that
+// the type of every table is the same size.
+struct page_grid {
+  double left, top, cell, pitch, type_size;
+};
+page_grid grid_for(const std::vector<printed_page>& pages, const paper& sheet);
+
+// The PDF of the pages into `pdf`; false, with the reason in `cause`, when it
+// cannot be made. No pages give one empty sheet: a PDF has at least one.
+bool make_pdf(const std::vector<printed_page>& pages, const pdf_settings& settings, std::string& pdf,
+              std::string& cause);
+
+// The title of a table's document: what it is, its step and its maximum.
+std::string table_title(float pitch, float tmax);
+
+}  // namespace vaptab::pages

@@ -1,0 +1,73 @@
+#include "pages/pdf_printer.h"
+
+#include <cerrno>
+
+#include "pages/line_printer.h"
+#include "pages/pdf.h"
+
+namespace vaptab::pages {
+
+page_printer::page_printer(sink_opener open_sink, std::optional<paper> sheet)
+    : open_sink_(std::move(open_sink)), sheet_(sheet), title_("Saturated water and steam (IFC-67)") {}
+
+int page_printer::write(std::string_view bytes) {
+  if (failed_ != 0) return failed_;
+  // A missing font is found at the first record, not after the whole table.
+  if (!checked_) {
+    checked_ = true;
+    cause_ = font_problem();
+    if (!cause_.empty()) return failed_ = drawing_supported() ? ENOENT : ENOTSUP;
+  }
+  stream_.append(bytes);
+  return 0;
+}
+
+int page_printer::close() {
+  if (closed_) return failed_;
+  closed_ = true;
+  if (failed_ != 0 || !checked_) return failed_;  // a failed printer, or one never written to
+  std::string pdf;
+  if (!make_pdf(lay_out_pages(stream_), {sheet_ ? *sheet_ : locale_paper(), title_}, pdf, cause_)) return failed_ = EIO;
+  stream_.clear();
+  stream_.shrink_to_fit();
+  sink_ = open_sink_(title_);
+  if (!sink_) {
+    cause_ = "cannot open the printer's destination";
+    return failed_ = EIO;
+  }
+  if (const int e = sink_->write(pdf); e != 0) {
+    (void)sink_->close();
+    return failed_ = e;
+  }
+  return failed_ = sink_->close();
+}
+
+std::string page_printer::describe_failure(int error) const {
+  if (!cause_.empty()) return "printer: " + cause_;
+  return sink_ ? sink_->describe_failure(error) : std::string();
+}
+
+void name_printed_table(output_device& printer, float pitch, float tmax, std::optional<paper> sheet) {
+  if (auto* p = dynamic_cast<page_printer*>(&printer)) {
+    p->set_title(table_title(pitch, tmax));
+    if (sheet) p->set_sheet(*sheet);
+  }
+}
+
+std::unique_ptr<page_printer> open_pdf_file_printer(std::string path, std::optional<paper> sheet) {
+  return std::make_unique<page_printer>([path](const std::string&) { return open_file_printer(path); }, sheet);
+}
+
+std::unique_ptr<page_printer> open_pdf_spooler_printer(std::optional<paper> sheet) {
+  return std::make_unique<page_printer>(
+      [](const std::string& title) { return open_spooler_printer(title); }, sheet);
+}
+
+std::unique_ptr<output_device> open_page_destination(const char* setting) {
+  const std::string_view s = setting != nullptr ? std::string_view(setting) : std::string_view();
+  if (s.substr(0, 4) == "pdf:") return open_pdf_file_printer(std::string(s.substr(4)));
+  if (s.empty() && drawing_supported()) return open_pdf_spooler_printer();
+  return nullptr;
+}
+
+}  // namespace vaptab::pages

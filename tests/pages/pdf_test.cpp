@@ -1,0 +1,245 @@
+// The PDF of printed pages, read back with the PDF tools: the text of each
+// page, where every word stands, the font, the title and the paper.
+#include "pages/pdf.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "pages/line_printer.h"
+#include "pages/paper.h"
+#include "pages_tools.h"
+#include "program.h"
+
+namespace {
+
+using namespace pages_test;
+namespace pg = vaptab::pages;
+
+void require_drawing() {
+  if (!pg::drawing_supported()) GTEST_SKIP() << "built without Cairo and Pango";
+  if (const std::string p = pg::font_problem(); !p.empty()) GTEST_SKIP() << p;
+  for (const char* t : {"pdfinfo", "pdftotext", "pdffonts"}) {
+    if (find_tool(t).empty()) GTEST_SKIP() << t << " not found (Debian: poppler-utils)";
+  }
+}
+
+std::string write_pdf(const vaptab_test::scratch_dir& dir, const std::vector<pg::printed_page>& pages,
+                      const pg::pdf_settings& settings) {
+  std::string pdf, cause;
+  EXPECT_TRUE(pg::make_pdf(pages, settings, pdf, cause)) << cause;
+  const std::string path = dir.file("pages.pdf");
+  std::ofstream(path, std::ios::binary) << pdf;
+  return path;
+}
+
+std::string unescaped(std::string s) {
+  for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+           {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}}) {
+    for (std::size_t at; (at = s.find(from)) != std::string::npos;) s.replace(at, from.size(), to);
+  }
+  return s;
+}
+
+// The lines of each page put back together from the words that the PDF
+// holds and where it holds them: each word on the line and in the column of
+// the printer's grid that its position falls in.
+std::vector<std::vector<std::string>> lines_from_positions(const std::string& pdf, const pg::page_grid& grid) {
+  const std::string html = tool_output("pdftotext", {"-bbox", pdf, "-"});
+  std::vector<std::vector<std::string>> pages;
+  const std::regex word_re(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="[0-9.]+" yMax="([0-9.]+)">([^<]*)</word>)re");
+  std::stringstream in(html);
+  std::vector<std::vector<std::string>>* out = &pages;
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("<page ") != std::string::npos) out->emplace_back();
+    std::smatch m;
+    if (!std::regex_search(line, m, word_re)) continue;
+    const double x = std::stod(m[1]);
+    const double middle = (std::stod(m[2]) + std::stod(m[3])) / 2.0;
+    const auto row = static_cast<std::size_t>(std::floor((middle - grid.top) / grid.pitch));
+    long col = std::lround((x - grid.left) / grid.cell);
+    auto& page = out->back();
+    if (page.size() <= row) page.resize(row + 1);
+    // Column by column, as the printer's line: a double-byte character takes
+    // two.
+    std::vector<std::string> cells;
+    for (const auto& [text, c] : utf8_characters(page[row])) {
+      cells.push_back(text);
+      if (columns_of(c) == 2) cells.emplace_back();
+    }
+    for (const auto& [text, c] : utf8_characters(unescaped(m[4]))) {
+      const auto at = static_cast<std::size_t>(col);
+      if (cells.size() < at + 2) cells.resize(at + 2, " ");
+      cells[at] = text;
+      if (columns_of(c) == 2) cells[at + 1].clear();
+      col += columns_of(c);
+    }
+    std::string joined;
+    for (const auto& c : cells) joined += c;
+    joined.erase(joined.find_last_not_of(' ') + 1);
+    page[row] = joined;
+  }
+  return pages;
+}
+
+TEST(PagesPdf, EachSheetIsOneLinePrinterPageWordForWordAndColumnForColumn) {
+  require_drawing();
+  const vaptab_test::scratch_dir dir;
+  // 100 rows: three pages; the closing new page makes none.
+  const auto pages = pg::lay_out_pages(table_stream(1.0f, 100.0f));
+  ASSERT_EQ(pages.size(), 3u);
+  const std::string pdf = write_pdf(dir, pages, {pg::a4, "t"});
+  ASSERT_EQ(pdf_page_count(pdf), 3);
+
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    const std::string n = std::to_string(p + 1);
+    const auto layout = split_lines(tool_output("pdftotext", {"-layout", "-f", n, "-l", n, pdf, "-"}));
+    // The text tool lays out blanks by its own measure (a run of them may
+    // come out shorter or longer); the words, the lines and the empty lines
+    // between them are the page's.
+    std::vector<std::string> text = words_of_lines(layout);
+    if (!text.empty() && text.back() == "\f") text.pop_back();
+    for (auto& l : text) {
+      if (!l.empty() && l.back() == '\f') l.pop_back();
+    }
+    while (!text.empty() && text.back().empty()) text.pop_back();
+    EXPECT_EQ(text, words_of_lines(pages[p].text())) << "page " << n;
+  }
+  // Where the words stand: exactly the printer's lines and columns.
+  const auto placed = lines_from_positions(pdf, pg::grid_for(pages, pg::a4));
+  ASSERT_EQ(placed.size(), pages.size());
+  for (std::size_t p = 0; p < pages.size(); ++p) EXPECT_EQ(placed[p], pages[p].text()) << "page " << p + 1;
+}
+
+TEST(PagesPdf, OverprintedAndWideLinesKeepTheGrid) {
+  require_drawing();
+  const vaptab_test::scratch_dir dir;
+  // A line wider than 80 columns widens the grid to fit the sheet between
+  // its margins; half-width and double-byte characters side by side; an
+  // overprint after CR.
+  std::string wide(150, 'x');
+  const auto pages = pg::lay_out_pages("\xa2\x89\xb7\x93\x78\xa3 ab\r\nABC\r  Z\r\n" + wide);
+  const std::string pdf = write_pdf(dir, pages, {pg::letter, "t"});
+  const auto grid = pg::grid_for(pages, pg::letter);
+  EXPECT_NEAR(grid.left, 36.0, 1e-9);
+  EXPECT_NEAR(grid.cell * 150, pg::letter.width_pt - 72, 1e-9);
+  const auto placed = lines_from_positions(pdf, grid);
+  ASSERT_EQ(placed.size(), 1u);
+  EXPECT_EQ(placed[0], (std::vector<std::string>{"｢温度｣ ab", "ABZ", wide}));
+}
+
+TEST(PagesPdf, TheJapaneseFontIsEmbedded) {
+  require_drawing();
+  const vaptab_test::scratch_dir dir;
+  const std::string pdf = write_pdf(dir, pg::lay_out_pages(table_stream(10.0f, 100.0f)), {pg::a4, "t"});
+  const auto fonts = split_lines(tool_output("pdffonts", {pdf}));
+  int ipa = 0;
+  for (const auto& line : fonts) {
+    if (line.find("IPAGothic") == std::string::npos) continue;
+    ++ipa;
+    std::stringstream f(line);
+    std::vector<std::string> fields;
+    for (std::string w; f >> w;) fields.push_back(w);
+    // name, type (one or two words), encoding, emb, sub, uni, object, generation
+    ASSERT_GE(fields.size(), 7u) << line;
+    EXPECT_EQ(fields[fields.size() - 5], "yes") << "not embedded: " << line;
+  }
+  EXPECT_GE(ipa, 1) << "no IPAGothic in\n" << tool_output("pdffonts", {pdf});
+  for (const auto& line : fonts) {
+    if (line.find("IPAGothic") == std::string::npos && line.find("TrueType") != std::string::npos) {
+      ADD_FAILURE() << "another font: " << line;
+    }
+  }
+}
+
+TEST(PagesPdf, TitleAndPaper) {
+  require_drawing();
+  const vaptab_test::scratch_dir dir;
+  const auto pages = pg::lay_out_pages(table_stream(10.0f, 100.0f));
+  struct paper_case {
+    pg::paper sheet;
+    const char* size;
+  };
+  for (const auto& c : {paper_case{pg::a4, "595.276 x 841.89 pts (A4)"}, paper_case{pg::letter, "612 x 792 pts (letter)"}}) {
+    const std::string title = pg::table_title(10.0f, 100.0f);
+    const std::string info = tool_output("pdfinfo", {write_pdf(dir, pages, {c.sheet, title})});
+    EXPECT_NE(info.find("Page size:       " + std::string(c.size)), std::string::npos) << info;
+    EXPECT_NE(info.find("Title:           " + title + "\n"), std::string::npos) << info;
+  }
+  EXPECT_EQ(pg::table_title(0.01f, 374.15f), "Saturated water and steam (IFC-67): step 0.01 °C, maximum 374.15 °C");
+  EXPECT_EQ(pg::table_title(10.0f, 370.0f), "Saturated water and steam (IFC-67): step 10 °C, maximum 370 °C");
+}
+
+TEST(PagesPdf, NoPagesAreOneEmptySheet) {
+  require_drawing();
+  const vaptab_test::scratch_dir dir;
+  EXPECT_EQ(pdf_page_count(write_pdf(dir, {}, {pg::a4, "t"})), 1);
+}
+
+TEST(Paper, ByNameAndByTheLocalesSize) {
+  EXPECT_EQ(pg::paper_named("a4")->name, "a4");
+  EXPECT_EQ(pg::paper_named("letter")->name, "letter");
+  EXPECT_FALSE(pg::paper_named("legal").has_value());
+  EXPECT_EQ(pg::paper_of_size(216, 279).name, "letter");
+  EXPECT_EQ(pg::paper_of_size(210, 297).name, "a4");
+  EXPECT_EQ(pg::paper_of_size(279, 216).name, "a4");
+  EXPECT_NEAR(pg::a4.width_pt, 595.276, 1e-3);
+  EXPECT_NEAR(pg::a4.height_pt, 841.890, 1e-3);
+}
+
+// The locale's paper, with an en_US locale of the test's own (compiled with
+// localedef into a folder that LOCPATH names), so that nothing on the machine
+// needs to be set up for it.
+TEST(Paper, FromTheLocaleWithoutTouchingTheProgramsLocale) {
+  const std::string localedef = find_tool("localedef");
+  if (localedef.empty() || !std::filesystem::exists("/usr/share/i18n/locales/en_US")) {
+    GTEST_SKIP() << "localedef or the en_US locale source is missing (Debian: libc-bin, locales)";
+  }
+  const vaptab_test::scratch_dir dir;
+  vaptab_test::program_run run;
+  run.arguments = {"-i", "en_US", "-f", "UTF-8", dir.file("en_US.UTF-8")};
+  run.timeout = std::chrono::seconds(120);
+  const auto made = vaptab_test::run_program(localedef, run);
+  if (!std::filesystem::exists(dir.file("en_US.UTF-8/LC_PAPER"))) GTEST_SKIP() << "localedef failed: " << made.err;
+
+  struct saved_env {
+    std::map<std::string, std::string> values;
+    std::vector<std::string> names{"LOCPATH", "LC_ALL", "LC_PAPER", "LANG"};
+    saved_env() {
+      for (const auto& n : names) {
+        if (const char* v = std::getenv(n.c_str())) values[n] = v;
+      }
+    }
+    ~saved_env() {
+      for (const auto& n : names) {
+        if (values.count(n) != 0) {
+          ::setenv(n.c_str(), values[n].c_str(), 1);
+        } else {
+          ::unsetenv(n.c_str());
+        }
+      }
+    }
+  } restore;
+  ::setenv("LOCPATH", dir.path().c_str(), 1);
+  ::unsetenv("LC_ALL");
+  ::unsetenv("LANG");
+  ::setenv("LC_PAPER", "en_US.UTF-8", 1);
+  EXPECT_EQ(pg::locale_paper().name, "letter");
+  ::setenv("LC_ALL", "C", 1);  // LC_ALL comes first
+  EXPECT_EQ(pg::locale_paper().name, "a4");
+  ::unsetenv("LC_ALL");
+  ::setenv("LC_PAPER", "xx_NOWHERE.UTF-8", 1);  // not installed
+  EXPECT_EQ(pg::locale_paper().name, "a4");
+  ::unsetenv("LC_PAPER");
+  ::setenv("LANG", "en_US.UTF-8", 1);
+  EXPECT_EQ(pg::locale_paper().name, "letter");
+  EXPECT_STREQ(std::setlocale(LC_PAPER, nullptr), "C");
+}
+
+}  // namespace
