@@ -64,8 +64,8 @@ class printer {
     if (cols.size() < at + w) cols.resize(at + w, " ");
     // A double-width character partly struck over is gone as a whole: no
     // half of it stays to stand for it.
-    if (cols[at].empty() && at > 0) cols[at - 1] = " ";
-    if (at + w < cols.size() && cols[at + w].empty()) cols[at + w] = " ";
+    if (cols[at].empty() && at > 0) cols[at - 1].assign(1, ' ');
+    if (at + w < cols.size() && cols[at + w].empty()) cols[at + w].assign(1, ' ');
     cols[at] = std::move(character);
     for (std::size_t k = 1; k < w; ++k) cols[at + k].clear();
     column_ += width;
