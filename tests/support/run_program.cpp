@@ -36,7 +36,7 @@ std::vector<std::string> environment_of(const program_run& run) {
   // A sanitized program reports as the sanitized test that runs it does: with
   // the presets' settings an error aborts it rather than ending it with a
   // status of 1, which a test could take for one of the program's own.
-  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS"}) {
     if (const char* value = std::getenv(name)) entries.emplace_back(name, value);
   }
   std::erase_if(entries, [&](const auto& e) {
