@@ -187,6 +187,29 @@ TEST(WriteFailure, APrinterThatCannotTakeTheTableEndsTheProgramWithF6422OnPrn) {
   }
 }
 
+// A failure that shows only when the printer is closed (a command that read
+// nothing) is one failure of the table's close, whichever way the table came:
+// the same report, at the close's statement, from the dialogue and from
+// --printer.
+TEST(WriteFailure, AtThePrintersCloseTheDialogueAndThePrinterOptionGiveTheSameReport) {
+  const std::string expected =
+      "\r\nVAPTAB(29) : run-time error F6422: WRITE(PRN)\r\n\r\n"
+      "vaptab: printer: the printer command 'true' ended before taking the whole table\n";
+  program_run dialogue;
+  dialogue.input = "4\n100\n1\n\n";
+  dialogue.environment = {{"VAPTAB_PRINTER", "|true"}};
+  program_run option;
+  option.arguments = {"--step", "10", "--max", "100", "--printer"};
+  option.environment = {{"VAPTAB_PRINTER", "|true"}};
+  for (const program_run* run : {&dialogue, &option}) {
+    SCOPED_TRACE(run == &dialogue ? "the dialogue" : "--printer");
+    const run_result got = vaptab(*run);
+    ASSERT_TRUE(got.exited) << describe_end(got);
+    EXPECT_EQ(got.status, 1);
+    EXPECT_EQ(escaped(got.err), escaped(expected));
+  }
+}
+
 TEST(WriteFailure, APrinterCommandThatLeavesAfterAHundredBytesHasThemIntact) {
   scratch_dir dir;
   const std::string got_bytes = dir.file("got");
