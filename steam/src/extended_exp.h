@@ -21,6 +21,11 @@
 
 namespace steam::detail {
 
+#ifdef VAPTAB_OBSERVE_EXTENDED_FUNCTIONS
+// A test build of the routines hands every argument to the test.
+void observe_extended_exp(long double x) noexcept;
+#endif
+
 #if defined(__x86_64__) || defined(__i386__)
 
 // |x| in [2^-67, 2^15): the reduction, 2^f - 1 by f2xm1, and the scaling.
@@ -77,8 +82,11 @@ inline long double extended_exp_reduced(long double x) noexcept {
 }
 
 inline long double extended_exp(long double x) noexcept {
+#ifdef VAPTAB_OBSERVE_EXTENDED_FUNCTIONS
+  observe_extended_exp(x);
+#endif
   const long double magnitude = __builtin_fabsl(x);
-  if (__builtin_expect(magnitude < 0x1p15L, 1)) {
+  if (__builtin_expect(__builtin_isless(magnitude, 0x1p15L), 1)) {  // quiet for a NaN
     if (__builtin_expect(magnitude >= 0x1p-67L, 1)) return extended_exp_reduced(x);
     return 1.0L + x;  // 2^-67 and less: the sum rounds as e^x would
   }
@@ -87,7 +95,12 @@ inline long double extended_exp(long double x) noexcept {
 
 #else
 
-inline long double extended_exp(long double x) noexcept { return std::exp(x); }
+inline long double extended_exp(long double x) noexcept {
+#ifdef VAPTAB_OBSERVE_EXTENDED_FUNCTIONS
+  observe_extended_exp(x);
+#endif
+  return std::exp(x);
+}
 
 #endif
 

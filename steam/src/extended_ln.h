@@ -15,6 +15,11 @@
 
 namespace steam::detail {
 
+#ifdef VAPTAB_OBSERVE_EXTENDED_FUNCTIONS
+// A test build of the routines hands every argument to the test.
+void observe_extended_ln(long double x) noexcept;
+#endif
+
 #if defined(__x86_64__) || defined(__i386__)
 
 [[gnu::cold, gnu::noinline]] inline long double extended_ln_not_positive(long double x) noexcept {
@@ -31,7 +36,10 @@ namespace steam::detail {
 }
 
 inline long double extended_ln(long double x) noexcept {
-  if (__builtin_expect(!(x > 0.0L), 0)) return extended_ln_not_positive(x);
+#ifdef VAPTAB_OBSERVE_EXTENDED_FUNCTIONS
+  observe_extended_ln(x);
+#endif
+  if (__builtin_expect(!__builtin_isgreater(x, 0.0L), 0)) return extended_ln_not_positive(x);  // quiet for a NaN
   long double ln2;
   __asm__("fldln2" : "=t"(ln2));
   long double r;
@@ -46,7 +54,12 @@ inline long double extended_ln(long double x) noexcept {
 
 #else
 
-inline long double extended_ln(long double x) noexcept { return std::log(x); }
+inline long double extended_ln(long double x) noexcept {
+#ifdef VAPTAB_OBSERVE_EXTENDED_FUNCTIONS
+  observe_extended_ln(x);
+#endif
+  return std::log(x);
+}
 
 #endif
 
