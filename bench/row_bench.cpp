@@ -15,12 +15,18 @@
 //             speed reference, not a second implementation (its digits are not
 //             the table's).
 //
-// Both run over the same temperatures spread from 0.01 to 370 deg C, one row
+// The extended exp and ln the routines call, and the C library's expl and
+// logl whose bits they give, one call per iteration over arguments of the
+// table's range.
+//
+// All run over the same temperatures spread from 0.01 to 370 deg C, one row
 // per iteration. The program prints both times and their ratio at the end.
 #include <benchmark/benchmark.h>
 
 #include <steam/steam.h>
 
+#include "extended_exp.h"
+#include "extended_ln.h"
 #include "fp_environment.h"
 #include "routines.h"
 
@@ -30,6 +36,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 
@@ -171,6 +178,40 @@ void BM_double_row(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// Arguments like the table's: exp of -60 to 16, ln of 1e-5 to 1e5.
+const std::array<long double, n_temperatures>& function_arguments(bool for_ln) {
+  static const auto make = [](bool ln) {
+    std::array<long double, n_temperatures> a{};
+    for (int i = 0; i < n_temperatures; ++i) {
+      const long double u = static_cast<long double>(i) / (n_temperatures - 1) + 1.0e-9L * i;
+      a[static_cast<std::size_t>(i)] = ln ? std::exp(-11.5L + 23.0L * u) : -60.0L + 76.0L * u;
+    }
+    return a;
+  };
+  static const std::array<long double, n_temperatures> exp_args = make(false), ln_args = make(true);
+  return for_ln ? ln_args : exp_args;
+}
+
+template <long double (*F)(long double), bool ForLn>
+void BM_function(benchmark::State& state) {
+  const auto& x = function_arguments(ForLn);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    long double r = F(x[i]);
+    benchmark::DoNotOptimize(r);
+    i = (i + 1) % x.size();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+long double library_exp(long double x) { return std::exp(x); }
+long double library_ln(long double x) { return std::log(x); }
+
+BENCHMARK(BM_function<library_exp, false>)->Name("BM_library_expl")->Repetitions(5);
+BENCHMARK(BM_function<steam::detail::extended_exp, false>)->Name("BM_extended_exp")->Repetitions(5);
+BENCHMARK(BM_function<library_ln, true>)->Name("BM_library_logl")->Repetitions(5);
+BENCHMARK(BM_function<steam::detail::extended_ln, true>)->Name("BM_extended_ln")->Repetitions(5);
+
 BENCHMARK(BM_exact_row)->Repetitions(5);
 BENCHMARK(BM_checked_row)->Repetitions(5);
 BENCHMARK(BM_double_row)->Repetitions(5);
@@ -241,6 +282,12 @@ int main(int argc, char** argv) {
   }
   if (checked != reporter.median_ns.end() && plain != reporter.median_ns.end()) {
     std::printf("checked row: %.1f ns, ratio %.2f\n", checked->second, checked->second / plain->second);
+  }
+  for (const auto& [library, ours] : {std::pair{"BM_library_expl", "BM_extended_exp"}, std::pair{"BM_library_logl", "BM_extended_ln"}}) {
+    const auto l = reporter.median_ns.find(library);
+    const auto o = reporter.median_ns.find(ours);
+    if (l != reporter.median_ns.end() && o != reporter.median_ns.end())
+      std::printf("%s: %.1f ns a call, %s %.1f ns\n", ours + 3, o->second, library + 3, l->second);
   }
   return 0;
 }

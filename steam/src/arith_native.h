@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "extended_exp.h"
+#include "extended_ln.h"
+
 namespace steam {
 
 static_assert(LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384 && LDBL_MIN_EXP == -16381,
@@ -96,10 +99,10 @@ inline real10 ln(real10 x) {
     if (x.value() < 0.0L) detail::raise_math_function("log", 1);        // DOMAIN
     else if (x.value() == 0.0L) detail::raise_math_function("log", 2);  // SING
   }
-  return real10(std::log(x.value()));
+  return real10(detail::extended_ln(x.value()));
 }
 inline real10 exp(real10 x) {
-  const long double r = std::exp(x.value());
+  const long double r = detail::extended_exp(x.value());
   if (__builtin_expect(std::isinf(r), 0) && std::isfinite(x.value())) detail::raise_math_function("exp", 3);
   return real10(r);
 }

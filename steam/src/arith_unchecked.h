@@ -8,6 +8,8 @@
 #include <cmath>
 
 #include "arith.h"
+#include "extended_exp.h"
+#include "extended_ln.h"
 
 namespace steam {
 namespace unchecked {
@@ -48,8 +50,8 @@ inline real8 store_double(real10 x) noexcept { return real8{static_cast<double>(
 
 // ln of a negative value raises invalid, of zero divide by zero; sqrt of a
 // negative value invalid; exp beyond the range overflow.
-inline real10 ln(real10 x) noexcept { return real10(std::log(x.value())); }
-inline real10 exp(real10 x) noexcept { return real10(std::exp(x.value())); }
+inline real10 ln(real10 x) noexcept { return real10(detail::extended_ln(x.value())); }
+inline real10 exp(real10 x) noexcept { return real10(detail::extended_exp(x.value())); }
 inline real10 sqrt(real10 x) noexcept { return real10(std::sqrt(x.value())); }
 
 }  // namespace unchecked
