@@ -76,20 +76,13 @@ void channel::close() {
   if (!console_) device_ = nullptr;
 }
 
-void write_formatted(channel& to, std::span<const layout_element> layout, std::span<const float> values) {
-  // One buffer for every formatted record of the run: a table row costs no
-  // allocation.
-  static thread_local std::string record;
+formatted_record format_record(std::string& record, std::span<const layout_element> layout,
+                               std::span<const float> values) {
   record.clear();
+  formatted_record f;
   std::size_t kept = 0;  // length up to the last element that is not blanks
-  bool prompt = false;
-  auto finish = [&] {
-    record.resize(kept);
-    to.write_record(record, prompt);
-    record.clear();
-    kept = 0;
-  };
   for (const layout_element& e : layout) {
+    ++f.elements;
     switch (e.what) {
       case layout_element::kind::literal:
         record.append(e.text);
@@ -99,8 +92,8 @@ void write_formatted(channel& to, std::span<const layout_element> layout, std::s
         record.append(static_cast<std::size_t>(e.width), ' ');
         break;
       case layout_element::kind::real_field: {
-        const float v = values.empty() ? 0.0f : values.front();
-        if (!values.empty()) values = values.subspan(1);
+        const float v = f.values < values.size() ? values[f.values] : 0.0f;
+        if (f.values < values.size()) ++f.values;
         const std::size_t at = record.size();
         record.resize(at + static_cast<std::size_t>(e.width));
         render_fixed(v, e.decimals, std::span<char>(record.data() + at, static_cast<std::size_t>(e.width)));
@@ -108,14 +101,29 @@ void write_formatted(channel& to, std::span<const layout_element> layout, std::s
         break;
       }
       case layout_element::kind::record_break:
-        finish();
-        break;
+        f.broken = true;
+        record.resize(kept);
+        return f;
       case layout_element::kind::hold:
-        prompt = true;
+        f.prompt = true;
         break;
     }
   }
-  finish();
+  record.resize(kept);
+  return f;
+}
+
+void write_formatted(channel& to, std::span<const layout_element> layout, std::span<const float> values) {
+  // One buffer for every formatted record of the run: a table row costs no
+  // allocation.
+  static thread_local std::string record;
+  for (;;) {
+    const formatted_record f = format_record(record, layout, values);
+    to.write_record(record, f.prompt);
+    if (!f.broken) return;
+    layout = layout.subspan(f.elements);
+    values = values.subspan(f.values);
+  }
 }
 
 }  // namespace vaptab
