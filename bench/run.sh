@@ -80,8 +80,10 @@ whole_program() {  # label, build dir, cores...
   shift 2
   local vaptab=$dir/vaptab
   printf '%s' "$answers" | "$vaptab" >"$work/capture"
-  printf '%s' "$answers" | strace -f -o "$work/trace" -e trace=write -e signal=none "$vaptab" >/dev/null
-  awk '/write\(1,/ { print $NF }' "$work/trace" >"$work/sizes"
+  # The size asked for is the third argument (the data itself left out with
+  # -s 0): with threads, a call's result may come on a line of its own.
+  printf '%s' "$answers" | strace -f -s 0 -o "$work/trace" -e trace=write -e signal=none "$vaptab" >/dev/null
+  sed -nE 's/^([0-9]+ +)?write\(1, ""(\.\.\.)?, ([0-9]+).*/\3/p' "$work/trace" >"$work/sizes"
   local rows writes
   rows=$(tr -d '\r' <"$work/capture" | grep -acE '^ *-?[0-9]*\.[0-9]{3}  ' || true)
   writes=$(wc -l <"$work/sizes")

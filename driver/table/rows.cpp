@@ -20,13 +20,13 @@ namespace {
 // row costs only a few writes' time to compute.
 constexpr int most_workers = 64;
 
-// The ring: enough rows ahead to ride out a slow write or a slow row, and a
-// fixed size, so that memory does not grow with the table.
-constexpr std::size_t least_slots = 256;
-// Workers waiting for room are woken when this many slots have come free
-// (or when the writer is about to wait), not at every row: a wake-up costs
-// the writer a system call.
-constexpr std::int64_t wake_batch = 64;
+// Rows a worker computes at a time: threads meet once a chunk instead of
+// once a row.
+constexpr std::int64_t chunk_rows = 32;
+// The ring holds this many chunks for each worker: a fixed number, so that
+// memory does not grow with the table.
+constexpr std::size_t slots_per_worker = 2;
+constexpr std::size_t least_slots = 16;
 
 // What a worker's handler throws: the row is abandoned, never reported.
 struct row_abandoned {};
@@ -74,18 +74,21 @@ row_pipeline::row_pipeline(float PITCH, std::int32_t NROWS, int workers, row_ren
     : pitch_(PITCH),
       nrows_(NROWS),
       render_(render),
-      failed_row_(std::numeric_limits<std::int64_t>::max()) {
+      failed_chunk_(std::numeric_limits<std::int64_t>::max()) {
+  const std::int64_t chunks = (nrows_ + chunk_rows - 1) / chunk_rows;
   const auto count = static_cast<std::size_t>(std::clamp<std::int64_t>(
-      std::min<std::int64_t>(workers, nrows_), 0, most_workers));
+      std::min<std::int64_t>(workers, chunks), 0, most_workers));
   if (count == 0) return;
-  // At least one slot per worker, so that no two workers ever wait for the
-  // same slot.
-  capacity_ = std::max(least_slots, 2 * count);
-  slots_ = std::make_unique<slot[]>(capacity_);
-  for (std::size_t i = 0; i < capacity_; ++i) slots_[i].text.reserve(128);
+  capacity_ = std::max(least_slots, slots_per_worker * count);
+  slots_ = std::make_unique<chunk[]>(capacity_);
+  for (std::size_t i = 0; i < capacity_; ++i) {
+    slots_[i].text.reserve(static_cast<std::size_t>(chunk_rows) * 96);
+    slots_[i].ends.reserve(static_cast<std::size_t>(chunk_rows));
+  }
 
   const workers_signal_mask mask;
   workers_.reserve(count);
+  sleepers_.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
     try {
       workers_.emplace_back([this] { work(); });
@@ -100,91 +103,152 @@ row_pipeline::~row_pipeline() { stop(); }
 void row_pipeline::stop() noexcept {
   if (workers_.empty()) return;
   stop_.store(true);
-  {
-    const std::lock_guard<std::mutex> lock(sleep_);
-  }
-  room_.notify_all();
+  wake_workers(workers_.size());
   for (std::thread& t : workers_) t.join();
   workers_.clear();
 }
 
-bool row_pipeline::wait_for_room(std::int64_t row) {
-  const auto room = [&] { return row < consumed_.load() + static_cast<std::int64_t>(capacity_); };
-  if (room()) return !stop_.load();
-  std::unique_lock<std::mutex> lock(sleep_);
-  room_waiters_.fetch_add(1);
-  room_.wait(lock, [&] { return stop_.load() || room(); });
-  room_waiters_.fetch_sub(1);
-  return !stop_.load();
+// Slots not holding a chunk claimed and not yet released.
+std::int64_t row_pipeline::free_slots() const noexcept {
+  return consumed_.load() + static_cast<std::int64_t>(capacity_) - next_.load();
 }
 
-void row_pipeline::mark_failed(std::int64_t row) noexcept {
-  std::int64_t lowest = failed_row_.load();
-  while (row < lowest && !failed_row_.compare_exchange_weak(lowest, row)) {
+// Waking a thread is a system call and, on a virtual machine, an interrupt to
+// another processor: costly enough to matter against a write. So the writer
+// wakes one sleeping worker only when half the ring has come free, and each
+// worker woken wakes the next while room is left; a worker sleeps only when
+// the ring is full, and claims a chunk only when its slot is free.
+void row_pipeline::wake_workers(std::size_t most) {
+  const std::lock_guard<std::mutex> lock(sleep_);
+  for (; most > 0 && !sleepers_.empty(); --most) {
+    sleeper* s = sleepers_.back();
+    sleepers_.pop_back();
+    s->woken = true;
+    s->wake.notify_one();
+  }
+  sleeping_.store(sleepers_.size());
+}
+
+// Sleeps until woken, unless there is room after all or the workers stop;
+// false at the stop.
+bool row_pipeline::sleep_for_room(sleeper& me) {
+  std::unique_lock<std::mutex> lock(sleep_);
+  me.woken = false;
+  sleepers_.push_back(&me);
+  sleeping_.store(sleepers_.size());
+  // Looked at only once this worker is seen sleeping: a slot freed after this
+  // finds it on the list.
+  if (stop_.load() || free_slots() >= 1) {
+    sleepers_.pop_back();
+    sleeping_.store(sleepers_.size());
+    return !stop_.load();
+  }
+  me.wake.wait(lock, [&] { return me.woken; });
+  lock.unlock();
+  if (stop_.load()) return false;
+  if (sleeping_.load() > 0 && free_slots() >= 2) wake_workers(1);
+  return true;
+}
+
+// The next chunk to compute, once its slot is free; -1 when there is none
+// left for the workers (the end of the table, a failed row, or the stop).
+std::int64_t row_pipeline::claim() {
+  sleeper me;
+  for (;;) {
+    if (stop_.load(std::memory_order_relaxed)) return -1;
+    std::int64_t number = next_.load();
+    // Chunks past a failed one are never read: the writer computes their
+    // rows itself.
+    if (number * chunk_rows >= nrows_ || number > failed_chunk_.load()) return -1;
+    if (number < consumed_.load() + static_cast<std::int64_t>(capacity_)) {
+      if (next_.compare_exchange_weak(number, number + 1)) return number;
+      continue;
+    }
+    if (!sleep_for_room(me)) return -1;
+  }
+}
+
+void row_pipeline::mark_failed(std::int64_t number) noexcept {
+  std::int64_t lowest = failed_chunk_.load();
+  while (number < lowest && !failed_chunk_.compare_exchange_weak(lowest, number)) {
+  }
+}
+
+// The chunk's rows until the first that does not complete.
+void row_pipeline::compute(std::int64_t number, chunk& c, std::string& row_text) {
+  c.text.clear();
+  c.ends.clear();
+  c.done = 0;
+  c.failed = false;
+  const std::int64_t first = number * chunk_rows;
+  const std::int64_t last = std::min(first + chunk_rows, nrows_);
+  for (std::int64_t row = first; row < last; ++row) {
+    if (stop_.load(std::memory_order_relaxed)) return;  // nobody will read it
+    try {
+      render_(table_row_values(static_cast<std::int32_t>(row + 1), pitch_), row_text);
+    } catch (...) {
+      // Whatever stopped the row here stops it again on the writer's thread,
+      // where it is dealt with.
+      c.failed = true;
+      mark_failed(number);
+      return;
+    }
+    c.text.append(row_text);
+    c.ends.push_back(static_cast<std::uint32_t>(c.text.size()));
+    ++c.done;
   }
 }
 
 void row_pipeline::work() noexcept {
   const steam::scoped_fault_handler faults(steam::fault_handler{abandon_row, nullptr});
+  std::string row_text;
+  row_text.reserve(128);
   for (;;) {
-    if (stop_.load(std::memory_order_relaxed)) return;
-    const std::int64_t row = next_.fetch_add(1, std::memory_order_relaxed);
-    // Rows past a failed one are never written: the writer computes them
-    // itself.
-    if (row >= nrows_ || row > failed_row_.load()) return;
-    if (!wait_for_room(row)) return;
-
-    slot& s = slots_[static_cast<std::size_t>(row) % capacity_];
-    const auto IROW = static_cast<std::int32_t>(row + 1);
-    s.failed = false;
-    try {
-      render_(table_row_values(IROW, pitch_), s.text);
-    } catch (...) {
-      // Whatever stopped the row here stops it again on the writer's thread,
-      // where it is dealt with.
-      s.failed = true;
-      mark_failed(row);
-    }
-    s.ready.store(IROW);
+    const std::int64_t number = claim();
+    if (number < 0) return;
+    chunk& c = slots_[static_cast<std::size_t>(number) % capacity_];
+    compute(number, c, row_text);
+    c.ready.store(number + 1);
     if (writer_waiting_.load()) {
       const std::lock_guard<std::mutex> lock(sleep_);
-      row_ready_.notify_one();
+      chunk_ready_.notify_one();
     }
-    if (s.failed) return;
+    if (c.failed) return;
   }
 }
 
-void row_pipeline::release(std::int64_t row) {
-  consumed_.store(row + 1);
-  if (room_waiters_.load() > 0 && (row + 1) % wake_batch == 0) {
-    const std::lock_guard<std::mutex> lock(sleep_);
-    room_.notify_all();
-  }
+// The writer is done with a chunk: its slot is free for the chunk a ring
+// later.
+void row_pipeline::release(std::int64_t number) {
+  consumed_.store(number + 1);
+  if (sleeping_.load() > 0 && free_slots() >= static_cast<std::int64_t>(capacity_ / 2)) wake_workers(1);
 }
 
-const std::string* row_pipeline::take(std::int32_t IROW) {
-  if (held_ >= 0) release(held_);
-  held_ = -1;
+std::string_view row_pipeline::take(std::int32_t IROW, bool& failed) {
   const std::int64_t row = static_cast<std::int64_t>(IROW) - 1;
-  slot& s = slots_[static_cast<std::size_t>(row) % capacity_];
-  if (s.ready.load() != IROW) {
-    // Workers that wait for room must not wait for this thread while it
-    // waits for them.
-    if (room_waiters_.load() > 0) {
-      const std::lock_guard<std::mutex> lock(sleep_);
-      room_.notify_all();
+  const std::int64_t number = row / chunk_rows;
+  chunk& c = slots_[static_cast<std::size_t>(number) % capacity_];
+  if (number != held_) {
+    if (held_ >= 0) release(held_);
+    held_ = number;
+    if (c.ready.load() != number + 1) {
+      // Workers asleep for room must not sleep on while this thread waits
+      // for them.
+      if (sleeping_.load() > 0) wake_workers(workers_.size());
+      std::unique_lock<std::mutex> lock(sleep_);
+      writer_waiting_.store(true);
+      chunk_ready_.wait(lock, [&] { return c.ready.load() == number + 1; });
+      writer_waiting_.store(false);
     }
-    std::unique_lock<std::mutex> lock(sleep_);
-    writer_waiting_.store(true);
-    row_ready_.wait(lock, [&] { return s.ready.load() == IROW; });
-    writer_waiting_.store(false);
   }
-  if (s.failed) {
+  const auto i = static_cast<std::size_t>(row - number * chunk_rows);
+  if (i >= static_cast<std::size_t>(c.done)) {
+    failed = true;
     stop();
-    return nullptr;
+    return {};
   }
-  held_ = row;
-  return &s.text;
+  const std::size_t begin = i == 0 ? 0 : c.ends[i - 1];
+  return std::string_view(c.text).substr(begin, c.ends[i] - begin);
 }
 
 }  // namespace vaptab

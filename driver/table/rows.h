@@ -46,6 +46,9 @@ void for_each_row(std::int32_t FIRST, std::int32_t NROWS, Body&& body) {
 using row_renderer = void (*)(const row_values& r, std::string& text);
 
 // Rows 1..NROWS computed and rendered by worker threads, taken in order.
+//
+// Workers claim runs of rows (a chunk), compute them one after the other and
+// publish the run as a whole: threads meet once a chunk, not once a row.
 class row_pipeline {
  public:
   // Starts up to `workers` threads (fewer when the table is shorter, or when
@@ -59,48 +62,60 @@ class row_pipeline {
   bool running() const noexcept { return !workers_.empty(); }
 
   // The text of row IROW, rows taken one after the other from 1 up; it stays
-  // valid until the next take. Null when the row did not complete on its
-  // worker (it met a fault): the workers are then stopped, and the caller
-  // computes that row and the rest itself.
-  const std::string* take(std::int32_t IROW);
+  // valid until the next take. Empty, with `failed` set, when the row did not
+  // complete on its worker (it met a fault): the workers are then stopped,
+  // and the caller computes that row and the rest itself.
+  std::string_view take(std::int32_t IROW, bool& failed);
 
   // Stops the workers promptly (each finishes at most the row it is
   // computing) and waits for them. Idempotent.
   void stop() noexcept;
 
  private:
-  struct alignas(64) slot {
-    std::atomic<std::int64_t> ready{0};  // IROW whose text the slot holds, once complete
-    bool failed = false;                 // that row did not complete
-    std::string text;
+  struct alignas(64) chunk {
+    std::atomic<std::int64_t> ready{0};  // 1 + the number of the chunk the slot holds, once complete
+    std::int32_t done = 0;               // rows that completed, from the first on
+    bool failed = false;                 // the row after them did not complete
+    std::string text;                    // their texts one after the other
+    std::vector<std::uint32_t> ends;     // where each row's text ends in it
+  };
+
+  struct sleeper {
+    bool woken = false;
+    std::condition_variable wake;
   };
 
   void work() noexcept;
-  bool wait_for_room(std::int64_t row);
-  void release(std::int64_t row);
-  void mark_failed(std::int64_t row) noexcept;
+  std::int64_t claim();
+  std::int64_t free_slots() const noexcept;
+  void wake_workers(std::size_t most);
+  bool sleep_for_room(sleeper& me);
+  void compute(std::int64_t number, chunk& c, std::string& row_text);
+  void release(std::int64_t number);
+  void mark_failed(std::int64_t number) noexcept;
 
   const float pitch_;
   const std::int64_t nrows_;
   const row_renderer render_;
-  std::unique_ptr<slot[]> slots_;
-  std::size_t capacity_ = 0;
+  std::unique_ptr<chunk[]> slots_;
+  std::size_t capacity_ = 0;  // slots
 
-  alignas(64) std::atomic<std::int64_t> next_{0};      // the next row to claim, from 0
-  alignas(64) std::atomic<std::int64_t> consumed_{0};  // rows the writer is done with
-  std::atomic<std::int64_t> failed_row_;                // the lowest row that failed
+  alignas(64) std::atomic<std::int64_t> next_{0};      // the next chunk to claim, from 0
+  alignas(64) std::atomic<std::int64_t> consumed_{0};  // chunks the writer is done with
+  std::atomic<std::int64_t> failed_chunk_;              // the first chunk with a row that failed
   std::atomic<bool> stop_{false};
 
-  // Sleeping, for a writer ahead of the workers or workers a full ring ahead
-  // of the writer. The flags let the other side skip the lock when nobody
-  // sleeps.
+  // Sleeping, for a writer ahead of the workers or workers a full ring
+  // ahead of the writer. Each sleeping worker is on the list until it is
+  // woken, so that a worker is woken once, and exactly the one; the counts let
+  // the other side skip the lock when nobody sleeps.
   std::mutex sleep_;
-  std::condition_variable row_ready_;
-  std::condition_variable room_;
+  std::condition_variable chunk_ready_;
   std::atomic<bool> writer_waiting_{false};
-  std::atomic<int> room_waiters_{0};
+  std::vector<sleeper*> sleepers_;
+  std::atomic<std::size_t> sleeping_{0};
 
-  std::int64_t held_ = -1;  // the row whose slot the writer holds
+  std::int64_t held_ = -1;  // the chunk the writer reads from
   std::vector<std::thread> workers_;
 };
 
@@ -122,12 +137,13 @@ void write_rows(float PITCH, std::int32_t NROWS, int threads, row_renderer rende
   row_pipeline rows(PITCH, NROWS, threads, render);
   if (!rows.running()) return alone(1);
   for (std::int32_t IROW = 1;; ++IROW) {
-    const std::string* done = rows.take(IROW);
-    if (done == nullptr) {
+    bool failed = false;
+    const std::string_view done = rows.take(IROW, failed);
+    if (failed) {
       rows.stop();
       return alone(IROW);
     }
-    write(IROW, std::string_view(*done));
+    write(IROW, done);
     if (IROW == NROWS) return;
   }
 }
