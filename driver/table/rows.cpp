@@ -174,29 +174,29 @@ void row_pipeline::mark_failed(std::int64_t number) noexcept {
   }
 }
 
-// The chunk's rows until the first that does not complete.
-void row_pipeline::compute(std::int64_t number, chunk& c, std::string& row_text) {
+// The chunk's rows until the first that does not complete; false when one
+// did not (or the workers stop).
+bool row_pipeline::compute(std::int64_t number, chunk& c, std::string& row_text) {
   c.text.clear();
   c.ends.clear();
   c.done = 0;
-  c.failed = false;
   const std::int64_t first = number * chunk_rows;
   const std::int64_t last = std::min(first + chunk_rows, nrows_);
   for (std::int64_t row = first; row < last; ++row) {
-    if (stop_.load(std::memory_order_relaxed)) return;  // nobody will read it
+    if (stop_.load(std::memory_order_relaxed)) return false;  // nobody will read it
     try {
       render_(table_row_values(static_cast<std::int32_t>(row + 1), pitch_), row_text);
     } catch (...) {
       // Whatever stopped the row here stops it again on the writer's thread,
       // where it is dealt with.
-      c.failed = true;
       mark_failed(number);
-      return;
+      return false;
     }
     c.text.append(row_text);
     c.ends.push_back(static_cast<std::uint32_t>(c.text.size()));
     ++c.done;
   }
+  return true;
 }
 
 void row_pipeline::work() noexcept {
@@ -207,13 +207,15 @@ void row_pipeline::work() noexcept {
     const std::int64_t number = claim();
     if (number < 0) return;
     chunk& c = slots_[static_cast<std::size_t>(number) % capacity_];
-    compute(number, c, row_text);
+    // Once published the slot is the writer's, and then another worker's:
+    // nothing of it is read here after that.
+    const bool complete = compute(number, c, row_text);
     c.ready.store(number + 1);
     if (writer_waiting_.load()) {
       const std::lock_guard<std::mutex> lock(sleep_);
       chunk_ready_.notify_one();
     }
-    if (c.failed) return;
+    if (!complete) return;
   }
 }
 

@@ -74,8 +74,7 @@ class row_pipeline {
  private:
   struct alignas(64) chunk {
     std::atomic<std::int64_t> ready{0};  // 1 + the number of the chunk the slot holds, once complete
-    std::int32_t done = 0;               // rows that completed, from the first on
-    bool failed = false;                 // the row after them did not complete
+    std::int32_t done = 0;               // rows that completed, from the first on; the next one did not
     std::string text;                    // their texts one after the other
     std::vector<std::uint32_t> ends;     // where each row's text ends in it
   };
@@ -90,7 +89,7 @@ class row_pipeline {
   std::int64_t free_slots() const noexcept;
   void wake_workers(std::size_t most);
   bool sleep_for_room(sleeper& me);
-  void compute(std::int64_t number, chunk& c, std::string& row_text);
+  bool compute(std::int64_t number, chunk& c, std::string& row_text);
   void release(std::int64_t number);
   void mark_failed(std::int64_t number) noexcept;
 
