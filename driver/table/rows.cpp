@@ -200,6 +200,10 @@ bool row_pipeline::compute(std::int64_t number, chunk& c, std::string& row_text)
 }
 
 void row_pipeline::work() noexcept {
+  // The writing thread is the one the table waits for: a worker woken for
+  // room must not take its processor from it where there are few.
+  const sched_param batch{};
+  (void)::pthread_setschedparam(::pthread_self(), SCHED_BATCH, &batch);
   const steam::scoped_fault_handler faults(steam::fault_handler{abandon_row, nullptr});
   std::string row_text;
   row_text.reserve(128);
