@@ -24,8 +24,9 @@ constexpr int most_workers = 64;
 // once a row.
 constexpr std::int64_t chunk_rows = 32;
 // The ring holds this many chunks for each worker: a fixed number, so that
-// memory does not grow with the table.
-constexpr std::size_t slots_per_worker = 2;
+// memory does not grow with the table, and enough that workers done with
+// later chunks seldom wait for the earliest, which the writer needs first.
+constexpr std::size_t slots_per_worker = 4;
 constexpr std::size_t least_slots = 16;
 
 // What a worker's handler throws: the row is abandoned, never reported.
