@@ -13,6 +13,13 @@
 // handler, and goes on alone from there. The routines keep nothing between
 // calls, so the row computed again meets the same fault at the same position
 // and the report is the one a single thread would make.
+//
+// The program can end in the middle of a table only from the writer's
+// thread: a failed write's report ends the process there (std::_Exit), and
+// the workers end with it. They hold nothing that the end needs: no
+// descriptor, no buffered output, no lock that the report takes. Where a
+// failure throws instead (a caller's handler), it unwinds through the
+// pipeline, which stops its workers and waits for them.
 #pragma once
 
 #include <atomic>
