@@ -12,27 +12,63 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
+
+namespace {
+
+// A whole file in one read where the system allows: reading it must cost
+// next to nothing beside the writes, as the program's own start does.
+bool read_whole(const char* path, std::string& bytes) {
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    ::close(fd);
+    return false;
+  }
+  bytes.resize(static_cast<std::size_t>(st.st_size));
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  bytes.resize(got);
+  return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::fprintf(stderr, "usage: write_floor CAPTURE SIZES\n");
     return 2;
   }
-  std::ifstream in(argv[1], std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::ifstream sizes_file(argv[2]);
+  std::string bytes;
+  std::string sizes_text;
+  if (!read_whole(argv[1], bytes) || !read_whole(argv[2], sizes_text)) return 2;
   std::vector<std::size_t> sizes;
   std::size_t total = 0;
-  for (std::size_t n; sizes_file >> n;) {
+  const char* at = sizes_text.data();
+  const char* const end = at + sizes_text.size();
+  while (at < end) {
+    if (*at == '\n' || *at == ' ') {
+      ++at;
+      continue;
+    }
+    std::size_t n = 0;
+    const auto r = std::from_chars(at, end, n);
+    if (r.ec != std::errc{}) return 2;
     sizes.push_back(n);
     total += n;
+    at = r.ptr;
   }
-  if (!in.good() && !in.eof()) return 2;
   if (total != bytes.size()) {
     std::fprintf(stderr, "write_floor: the sizes add up to %zu bytes, the capture has %zu\n", total, bytes.size());
     return 2;

@@ -54,13 +54,7 @@ void write_table_from_options(platform& p, const options& o) {
   const std::int32_t NROWS = row_count(o.tmax, o.pitch);
 
   if (o.csv) {
-    con.write_raw(csv_header);
-    // A row is written only once all its values are computed: a fault never
-    // leaves half a row behind.
-    for (std::int32_t IROW = 1; IROW <= NROWS; ++IROW) {
-      const row_values r = table_row_values(IROW, o.pitch);
-      con.write_raw(csv_row(r.TEMP, r.PMPA, r.PKGM2, r.V1, r.V2, r.RHOV));
-    }
+    write_csv(con, o.pitch, NROWS);
     end.finish();
   }
 

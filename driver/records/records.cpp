@@ -78,29 +78,13 @@ void channel::close() {
   if (!console_) device_ = nullptr;
 }
 
-void write_formatted(channel& to, std::span<const layout_element> layout, std::span<const float> values) {
-  // One buffer for every formatted record of the run: a table row costs no
-  // allocation.
-  // A field without its value would print as 0 and look like a result; a
-  // value without its field would vanish. Either is a slip in the caller, so
-  // it stops the program before anything of the record is written.
-  const auto fields = static_cast<std::size_t>(std::count_if(
-      layout.begin(), layout.end(), [](const layout_element& e) { return e.what == layout_element::kind::real_field; }));
-  if (fields != values.size()) {
-    throw std::logic_error("write_formatted: a layout of " + std::to_string(fields) + " real fields given " +
-                           std::to_string(values.size()) + " values");
-  }
-  static thread_local std::string record;
+formatted_record format_record(std::string& record, std::span<const layout_element> layout,
+                               std::span<const float> values) {
   record.clear();
+  formatted_record f;
   std::size_t kept = 0;  // length up to the last element that is not blanks
-  bool prompt = false;
-  auto finish = [&] {
-    record.resize(kept);
-    to.write_record(record, prompt);
-    record.clear();
-    kept = 0;
-  };
   for (const layout_element& e : layout) {
+    ++f.elements;
     switch (e.what) {
       case layout_element::kind::literal:
         record.append(e.text);
@@ -110,8 +94,9 @@ void write_formatted(channel& to, std::span<const layout_element> layout, std::s
         record.append(static_cast<std::size_t>(e.width), ' ');
         break;
       case layout_element::kind::real_field: {
-        const float v = values.front();
-        values = values.subspan(1);
+        // A field without its value would print as 0 and look like a result.
+        if (f.values == values.size()) throw std::logic_error("format_record: a real field without its value");
+        const float v = values[f.values++];
         const std::size_t at = record.size();
         record.resize(at + static_cast<std::size_t>(e.width));
         render_fixed(v, e.decimals, std::span<char>(record.data() + at, static_cast<std::size_t>(e.width)));
@@ -119,14 +104,38 @@ void write_formatted(channel& to, std::span<const layout_element> layout, std::s
         break;
       }
       case layout_element::kind::record_break:
-        finish();
-        break;
+        f.broken = true;
+        record.resize(kept);
+        return f;
       case layout_element::kind::hold:
-        prompt = true;
+        f.prompt = true;
         break;
     }
   }
-  finish();
+  record.resize(kept);
+  return f;
+}
+
+void write_formatted(channel& to, std::span<const layout_element> layout, std::span<const float> values) {
+  // A field without its value would print as 0 and look like a result; a
+  // value without its field would vanish. Either is a slip in the caller, so
+  // it stops the program before anything of the record is written.
+  const auto fields = static_cast<std::size_t>(std::count_if(
+      layout.begin(), layout.end(), [](const layout_element& e) { return e.what == layout_element::kind::real_field; }));
+  if (fields != values.size()) {
+    throw std::logic_error("write_formatted: a layout of " + std::to_string(fields) + " real fields given " +
+                           std::to_string(values.size()) + " values");
+  }
+  // One buffer for every formatted record of the run: a table row costs no
+  // allocation.
+  static thread_local std::string record;
+  for (;;) {
+    const formatted_record f = format_record(record, layout, values);
+    to.write_record(record, f.prompt);
+    if (!f.broken) return;
+    layout = layout.subspan(f.elements);
+    values = values.subspan(f.values);
+  }
 }
 
 }  // namespace vaptab

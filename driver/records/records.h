@@ -86,6 +86,18 @@ constexpr layout_element real_field(int w, int d) { return {layout_element::kind
 constexpr layout_element record_break() { return {layout_element::kind::record_break}; }
 constexpr layout_element hold_line() { return {layout_element::kind::hold}; }
 
+// The first record of a layout as text, as write_formatted would write it,
+// without writing it: into `record`, which it replaces. Rows can then be
+// formatted on any thread while only the channel's own thread writes them.
+struct formatted_record {
+  std::size_t elements = 0;  // layout elements taken, the record break included
+  std::size_t values = 0;    // values taken
+  bool prompt = false;       // the record holds the line
+  bool broken = false;       // it ended at a record break: another record follows
+};
+formatted_record format_record(std::string& record, std::span<const layout_element> layout,
+                               std::span<const float> values = {});
+
 // Writes the records of a layout with its real fields taken from values in
 // order. Blanks with nothing after them in their record are not written; a
 // layout that ends with a record break leaves one empty record behind it.

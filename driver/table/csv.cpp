@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "table/rows.h"
+
 namespace vaptab {
 
 const std::string_view csv_header =
@@ -69,6 +71,14 @@ std::string csv_row(float TEMP, float PMPA, float PKGM2, float V1, float V2, flo
   }
   line += "\r\n";
   return line;
+}
+
+void write_csv(channel& out, float PITCH, std::int32_t NROWS, int threads) {
+  out.write_raw(csv_header);
+  const row_renderer render = [](const row_values& r, std::string& text) {
+    text = csv_row(r.TEMP, r.PMPA, r.PKGM2, r.V1, r.V2, r.RHOV);
+  };
+  write_rows(PITCH, NROWS, threads, render, [&](std::int32_t, std::string_view line) { out.write_raw(line); });
 }
 
 }  // namespace vaptab

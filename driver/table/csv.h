@@ -1,8 +1,12 @@
 // The table's rows as CSV (RFC 4180, CR LF line ends).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "records/records.h"
+#include "table/table.h"
 
 namespace vaptab {
 
@@ -12,5 +16,11 @@ extern const std::string_view csv_header;
 // One CSV data row, CR LF ended: each value in the fewest digits that read
 // back as the same single value (0.01, not 0.00999999978).
 std::string csv_row(float TEMP, float PMPA, float PKGM2, float V1, float V2, float RHOV);
+
+// The header and rows 1..NROWS on a channel, as bytes that are not records.
+// A row is written only once all its values are computed, so a fault never
+// leaves half a row behind; with more than one thread, rows are computed
+// ahead of the writing as the table's are.
+void write_csv(channel& out, float PITCH, std::int32_t NROWS, int threads = table_threads());
 
 }  // namespace vaptab

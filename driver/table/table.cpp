@@ -5,8 +5,12 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <stdexcept>
+#include <string>
+#include <string_view>
 
 #include "arith.h"
+#include "table/rows.h"
 #include "texts/texts.h"
 
 namespace vaptab {
@@ -29,8 +33,9 @@ row_values table_row_values(std::int32_t IROW, float PITCH) {
   return row_values{TEMP, r.PMPA, r.PKGM2, r.V1, r.V2, r.RHOV};
 }
 
-float pitch_of_choice(int kpitch) noexcept {
+float pitch_of_choice(int kpitch) {
   constexpr std::array<float, 4> steps{0.01f, 0.1f, 1.0f, 10.0f};
+  if (kpitch < 1 || kpitch > 4) throw std::out_of_range("pitch_of_choice: the choice must be 1 to 4");
   return steps[static_cast<std::size_t>(kpitch - 1)];
 }
 
@@ -47,18 +52,21 @@ int row_count(float tmax, float pitch) {
   return static_cast<int>(n);
 }
 
-void write_table(channel& out, float PITCH, std::int32_t NROWS) {
+void render_table_row(const row_values& r, std::string& record) {
+  const std::array<float, 6> row{r.TEMP, r.PMPA, r.PKGM2, r.V1, r.V2, r.RHOV};
+  format_record(record, texts::table_row, row);
+}
+
+void write_table(channel& out, float PITCH, std::int32_t NROWS, int threads) {
   at(15);
   write_formatted(out, texts::banner);
   write_formatted(out, texts::column_header);
 
   std::int32_t NGROUP = 0;
   std::int32_t NPAGE = 0;
-  for (std::int32_t IROW = 1; IROW <= NROWS; ++IROW) {
-    const row_values r = table_row_values(IROW, PITCH);
+  write_rows(PITCH, NROWS, threads, render_table_row, [&](std::int32_t, std::string_view record) {
     at(25);
-    const std::array<float, 6> row{r.TEMP, r.PMPA, r.PKGM2, r.V1, r.V2, r.RHOV};
-    write_formatted(out, texts::table_row, row);
+    out.write_record(record);
     at(26);
     if (++NGROUP == 5) {
       out.write_free_form({});
@@ -70,7 +78,7 @@ void write_table(channel& out, float PITCH, std::int32_t NROWS) {
       write_formatted(out, texts::column_header);
       NPAGE = 0;
     }
-  }
+  });
 
   at(28);
   write_formatted(out, texts::new_page);

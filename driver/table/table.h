@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/platform.h"
 #include "records/records.h"
@@ -20,8 +21,10 @@
 
 namespace vaptab {
 
-// The pitch table: the single values nearest to the decimal steps.
-float pitch_of_choice(int kpitch) noexcept;
+// The pitch table: the single values nearest to the decimal steps. The
+// choice must be 1 to 4 (std::out_of_range otherwise): the dialogue and the
+// options check it first.
+float pitch_of_choice(int kpitch);
 
 // The number of table rows for a maximum temperature and a pitch.
 int row_count(float tmax, float pitch);
@@ -32,9 +35,19 @@ struct row_values {
 };
 row_values table_row_values(std::int32_t IROW, float PITCH);
 
+// A row as the table prints it: the record, its first column the carriage
+// control.
+void render_table_row(const row_values& r, std::string& record);
+
+// How many threads compute the rows of a table (VAPTAB_THREADS, or the cores
+// the process may use); 1 is the writing thread alone.
+int table_threads();
+
 // The table as it goes to its channel: banner, header, rows grouped by five
-// and paged by 45, and the closing new page.
-void write_table(channel& out, float PITCH, std::int32_t NROWS);
+// and paged by 45, and the closing new page. With more than one thread the
+// rows are computed ahead of the writing; the bytes written, the reports and
+// the exit status are the same.
+void write_table(channel& out, float PITCH, std::int32_t NROWS, int threads = table_threads());
 
 // Opens the printer device and connects the channel to it; the device lives
 // as long as the returned pointer.

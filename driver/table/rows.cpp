@@ -1,0 +1,261 @@
+#include "table/rows.h"
+
+#include <pthread.h>
+#include <sched.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <limits>
+#include <string_view>
+#include <system_error>
+
+#include <steam/fault.h>
+
+namespace vaptab {
+namespace {
+
+// More workers than this cannot help: one thread writes every record, and a
+// row costs only a few writes' time to compute.
+constexpr int most_workers = 64;
+
+// Rows a worker computes at a time: threads meet once a chunk instead of
+// once a row.
+constexpr std::int64_t chunk_rows = 32;
+// The ring holds this many chunks for each worker: a fixed number, so that
+// memory does not grow with the table, and enough that workers done with
+// later chunks seldom wait for the earliest, which the writer needs first.
+constexpr std::size_t slots_per_worker = 4;
+constexpr std::size_t least_slots = 16;
+
+// What a worker's handler throws: the row is abandoned, never reported.
+struct row_abandoned {};
+
+void abandon_row(void*, const steam::fault&) { throw row_abandoned{}; }
+
+int cores_available() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+  return static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+}
+
+// Workers take no asynchronous signals: those that end the program end it
+// whichever thread they reach, and any handler runs on the writing thread.
+class workers_signal_mask {
+ public:
+  workers_signal_mask() {
+    sigset_t all;
+    ::sigfillset(&all);
+    for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT}) ::sigdelset(&all, s);
+    ::pthread_sigmask(SIG_BLOCK, &all, &previous_);
+  }
+  ~workers_signal_mask() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  workers_signal_mask(const workers_signal_mask&) = delete;
+  workers_signal_mask& operator=(const workers_signal_mask&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+}  // namespace
+
+int table_threads() {
+  if (const char* setting = std::getenv("VAPTAB_THREADS"); setting != nullptr) {
+    const std::string_view s(setting);
+    int n = 0;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), n);
+    if (r.ec == std::errc{} && r.ptr == s.data() + s.size() && n >= 1) return std::min(n, most_workers);
+  }
+  return std::min(cores_available(), most_workers);
+}
+
+row_pipeline::row_pipeline(float PITCH, std::int32_t NROWS, int workers, row_renderer render)
+    : pitch_(PITCH),
+      nrows_(NROWS),
+      render_(render),
+      failed_chunk_(std::numeric_limits<std::int64_t>::max()) {
+  const std::int64_t chunks = (nrows_ + chunk_rows - 1) / chunk_rows;
+  const auto count = static_cast<std::size_t>(std::clamp<std::int64_t>(
+      std::min<std::int64_t>(workers, chunks), 0, most_workers));
+  if (count == 0) return;
+  capacity_ = std::max(least_slots, slots_per_worker * count);
+  slots_ = std::make_unique<chunk[]>(capacity_);
+  for (std::size_t i = 0; i < capacity_; ++i) {
+    slots_[i].text.reserve(static_cast<std::size_t>(chunk_rows) * 96);
+    slots_[i].ends.reserve(static_cast<std::size_t>(chunk_rows));
+  }
+
+  const workers_signal_mask mask;
+  workers_.reserve(count);
+  sleepers_.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    try {
+      workers_.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+      break;  // the system gives no more threads: the ones started will do
+    }
+  }
+}
+
+row_pipeline::~row_pipeline() { stop(); }
+
+void row_pipeline::stop() noexcept {
+  if (workers_.empty()) return;
+  stop_.store(true);
+  wake_workers(workers_.size());
+  for (std::thread& t : workers_) t.join();
+  workers_.clear();
+}
+
+// Slots not holding a chunk claimed and not yet released.
+std::int64_t row_pipeline::free_slots() const noexcept {
+  return consumed_.load() + static_cast<std::int64_t>(capacity_) - next_.load();
+}
+
+// Waking a thread is a system call and, on a virtual machine, an interrupt to
+// another processor: costly enough to matter against a write. So the writer
+// wakes one sleeping worker only when half the ring has come free, and each
+// worker woken wakes the next while room is left; a worker sleeps only when
+// the ring is full, and claims a chunk only when its slot is free.
+void row_pipeline::wake_workers(std::size_t most) {
+  const std::lock_guard<std::mutex> lock(sleep_);
+  for (; most > 0 && !sleepers_.empty(); --most) {
+    sleeper* s = sleepers_.back();
+    sleepers_.pop_back();
+    s->woken = true;
+    s->wake.notify_one();
+  }
+  sleeping_.store(sleepers_.size());
+}
+
+// Sleeps until woken, unless there is room after all or the workers stop;
+// false at the stop.
+bool row_pipeline::sleep_for_room(sleeper& me) {
+  std::unique_lock<std::mutex> lock(sleep_);
+  me.woken = false;
+  sleepers_.push_back(&me);
+  sleeping_.store(sleepers_.size());
+  // Looked at only once this worker is seen sleeping: a slot freed after this
+  // finds it on the list.
+  if (stop_.load() || free_slots() >= 1) {
+    sleepers_.pop_back();
+    sleeping_.store(sleepers_.size());
+    return !stop_.load();
+  }
+  me.wake.wait(lock, [&] { return me.woken; });
+  lock.unlock();
+  if (stop_.load()) return false;
+  if (sleeping_.load() > 0 && free_slots() >= 2) wake_workers(1);
+  return true;
+}
+
+// The next chunk to compute, once its slot is free; -1 when there is none
+// left for the workers (the end of the table, a failed row, or the stop).
+std::int64_t row_pipeline::claim() {
+  sleeper me;
+  for (;;) {
+    if (stop_.load(std::memory_order_relaxed)) return -1;
+    std::int64_t number = next_.load();
+    // Chunks past a failed one are never read: the writer computes their
+    // rows itself.
+    if (number * chunk_rows >= nrows_ || number > failed_chunk_.load()) return -1;
+    if (number < consumed_.load() + static_cast<std::int64_t>(capacity_)) {
+      if (next_.compare_exchange_weak(number, number + 1)) return number;
+      continue;
+    }
+    if (!sleep_for_room(me)) return -1;
+  }
+}
+
+void row_pipeline::mark_failed(std::int64_t number) noexcept {
+  std::int64_t lowest = failed_chunk_.load();
+  while (number < lowest && !failed_chunk_.compare_exchange_weak(lowest, number)) {
+  }
+}
+
+// The chunk's rows until the first that does not complete; false when one
+// did not (or the workers stop).
+bool row_pipeline::compute(std::int64_t number, chunk& c, std::string& row_text) {
+  c.text.clear();
+  c.ends.clear();
+  c.done = 0;
+  const std::int64_t first = number * chunk_rows;
+  const std::int64_t last = std::min(first + chunk_rows, nrows_);
+  for (std::int64_t row = first; row < last; ++row) {
+    if (stop_.load(std::memory_order_relaxed)) return false;  // nobody will read it
+    try {
+      render_(table_row_values(static_cast<std::int32_t>(row + 1), pitch_), row_text);
+    } catch (...) {
+      // Whatever stopped the row here stops it again on the writer's thread,
+      // where it is dealt with.
+      mark_failed(number);
+      return false;
+    }
+    c.text.append(row_text);
+    c.ends.push_back(static_cast<std::uint32_t>(c.text.size()));
+    ++c.done;
+  }
+  return true;
+}
+
+void row_pipeline::work() noexcept {
+  // The writing thread is the one the table waits for: a worker woken for
+  // room must not take its processor from it where there are few.
+  const sched_param batch{};
+  (void)::pthread_setschedparam(::pthread_self(), SCHED_BATCH, &batch);
+  const steam::scoped_fault_handler faults(steam::fault_handler{abandon_row, nullptr});
+  std::string row_text;
+  row_text.reserve(128);
+  for (;;) {
+    const std::int64_t number = claim();
+    if (number < 0) return;
+    chunk& c = slots_[static_cast<std::size_t>(number) % capacity_];
+    // Once published the slot is the writer's, and then another worker's:
+    // nothing of it is read here after that.
+    const bool complete = compute(number, c, row_text);
+    c.ready.store(number + 1);
+    if (writer_waiting_.load()) {
+      const std::lock_guard<std::mutex> lock(sleep_);
+      chunk_ready_.notify_one();
+    }
+    if (!complete) return;
+  }
+}
+
+// The writer is done with a chunk: its slot is free for the chunk a ring
+// later.
+void row_pipeline::release(std::int64_t number) {
+  consumed_.store(number + 1);
+  if (sleeping_.load() > 0 && free_slots() >= static_cast<std::int64_t>(capacity_ / 2)) wake_workers(1);
+}
+
+std::string_view row_pipeline::take(std::int32_t IROW, bool& failed) {
+  const std::int64_t row = static_cast<std::int64_t>(IROW) - 1;
+  const std::int64_t number = row / chunk_rows;
+  chunk& c = slots_[static_cast<std::size_t>(number) % capacity_];
+  if (number != held_) {
+    if (held_ >= 0) release(held_);
+    held_ = number;
+    if (c.ready.load() != number + 1) {
+      // Workers asleep for room must not sleep on while this thread waits
+      // for them.
+      if (sleeping_.load() > 0) wake_workers(workers_.size());
+      std::unique_lock<std::mutex> lock(sleep_);
+      writer_waiting_.store(true);
+      chunk_ready_.wait(lock, [&] { return c.ready.load() == number + 1; });
+      writer_waiting_.store(false);
+    }
+  }
+  const auto i = static_cast<std::size_t>(row - number * chunk_rows);
+  if (i >= static_cast<std::size_t>(c.done)) {
+    failed = true;
+    stop();
+    return {};
+  }
+  const std::size_t begin = i == 0 ? 0 : c.ends[i - 1];
+  return std::string_view(c.text).substr(begin, c.ends[i] - begin);
+}
+
+}  // namespace vaptab

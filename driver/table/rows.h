@@ -1,0 +1,157 @@
+// The table's rows in order, computed ahead of their writing.
+//
+// Computing and rendering a row costs about as much as writing it, and every
+// record must reach its device in a write of its own, so the only way to hide
+// one behind the other is to overlap them: worker threads compute and render
+// rows into a bounded ring of slots, and the thread that owns the channel
+// takes them in order and writes them. The channel and its line state never
+// leave that thread.
+//
+// A worker never reports anything. It computes under a fault handler of its
+// own that abandons the row and marks it; when the writer reaches a marked
+// row it stops the workers and computes that row again itself, under its own
+// handler, and goes on alone from there. The routines keep nothing between
+// calls, so the row computed again meets the same fault at the same position
+// and the report is the one a single thread would make.
+//
+// The program can end in the middle of a table only from the writer's
+// thread: a failed write's report ends the process there (std::_Exit), and
+// the workers end with it. They hold nothing that the end needs: no
+// descriptor, no buffered output, no lock that the report takes. Where a
+// failure throws instead (a caller's handler), it unwinds through the
+// pipeline, which stops its workers and waits for them.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "table/table.h"
+
+namespace vaptab {
+
+// Calls body(IROW) for IROW = FIRST, FIRST + 1, ..., NROWS, and not at all
+// when NROWS < FIRST. The counter stops at NROWS instead of stepping past it,
+// so a count of INT32_MAX ends like any other.
+template <class Body>
+void for_each_row(std::int32_t FIRST, std::int32_t NROWS, Body&& body) {
+  if (NROWS < FIRST) return;
+  for (std::int32_t IROW = FIRST;; ++IROW) {
+    body(IROW);
+    if (IROW == NROWS) return;
+  }
+}
+
+// A computed row as the text that is written for it, into `text` (replacing
+// what it held).
+using row_renderer = void (*)(const row_values& r, std::string& text);
+
+// Rows 1..NROWS computed and rendered by worker threads, taken in order.
+//
+// Workers claim runs of rows (a chunk), compute them one after the other and
+// publish the run as a whole: threads meet once a chunk, not once a row.
+class row_pipeline {
+ public:
+  // Starts up to `workers` threads (fewer when the table is shorter, or when
+  // the system gives no more); running() says whether any started.
+  row_pipeline(float PITCH, std::int32_t NROWS, int workers, row_renderer render);
+  // Stops the workers and waits for them.
+  ~row_pipeline();
+  row_pipeline(const row_pipeline&) = delete;
+  row_pipeline& operator=(const row_pipeline&) = delete;
+
+  bool running() const noexcept { return !workers_.empty(); }
+
+  // The text of row IROW, rows taken one after the other from 1 up; it stays
+  // valid until the next take. Empty, with `failed` set, when the row did not
+  // complete on its worker (it met a fault): the workers are then stopped,
+  // and the caller computes that row and the rest itself.
+  std::string_view take(std::int32_t IROW, bool& failed);
+
+  // Stops the workers promptly (each finishes at most the row it is
+  // computing) and waits for them. Idempotent.
+  void stop() noexcept;
+
+ private:
+  struct alignas(64) chunk {
+    std::atomic<std::int64_t> ready{0};  // 1 + the number of the chunk the slot holds, once complete
+    std::int32_t done = 0;               // rows that completed, from the first on; the next one did not
+    std::string text;                    // their texts one after the other
+    std::vector<std::uint32_t> ends;     // where each row's text ends in it
+  };
+
+  struct sleeper {
+    bool woken = false;
+    std::condition_variable wake;
+  };
+
+  void work() noexcept;
+  std::int64_t claim();
+  std::int64_t free_slots() const noexcept;
+  void wake_workers(std::size_t most);
+  bool sleep_for_room(sleeper& me);
+  bool compute(std::int64_t number, chunk& c, std::string& row_text);
+  void release(std::int64_t number);
+  void mark_failed(std::int64_t number) noexcept;
+
+  const float pitch_;
+  const std::int64_t nrows_;
+  const row_renderer render_;
+  std::unique_ptr<chunk[]> slots_;
+  std::size_t capacity_ = 0;  // slots
+
+  alignas(64) std::atomic<std::int64_t> next_{0};      // the next chunk to claim, from 0
+  alignas(64) std::atomic<std::int64_t> consumed_{0};  // chunks the writer is done with
+  std::atomic<std::int64_t> failed_chunk_;              // the first chunk with a row that failed
+  std::atomic<bool> stop_{false};
+
+  // Sleeping, for a writer ahead of the workers or workers a full ring
+  // ahead of the writer. Each sleeping worker is on the list until it is
+  // woken, so that a worker is woken once, and exactly the one; the counts let
+  // the other side skip the lock when nobody sleeps.
+  std::mutex sleep_;
+  std::condition_variable chunk_ready_;
+  std::atomic<bool> writer_waiting_{false};
+  std::vector<sleeper*> sleepers_;
+  std::atomic<std::size_t> sleeping_{0};
+
+  std::int64_t held_ = -1;  // the chunk the writer reads from
+  std::vector<std::thread> workers_;
+};
+
+// Rows 1..NROWS in order, each computed, rendered and handed to
+// write(IROW, text); with more than one thread, workers compute ahead of the
+// writing. A fault ends the workers' part and the rows from the faulting one
+// on are computed on this thread, under its own fault handler, as the
+// one-thread loop does. write() runs on this thread alone.
+template <class Write>
+void write_rows(float PITCH, std::int32_t NROWS, int threads, row_renderer render, Write&& write) {
+  std::string text;
+  auto alone = [&](std::int32_t FIRST) {
+    for_each_row(FIRST, NROWS, [&](std::int32_t IROW) {
+      render(table_row_values(IROW, PITCH), text);
+      write(IROW, std::string_view(text));
+    });
+  };
+  if (threads <= 1 || NROWS < 2) return alone(1);
+  row_pipeline rows(PITCH, NROWS, threads, render);
+  if (!rows.running()) return alone(1);
+  for (std::int32_t IROW = 1;; ++IROW) {
+    bool failed = false;
+    const std::string_view done = rows.take(IROW, failed);
+    if (failed) {
+      rows.stop();
+      return alone(IROW);
+    }
+    write(IROW, done);
+    if (IROW == NROWS) return;
+  }
+}
+
+}  // namespace vaptab
