@@ -12,6 +12,8 @@
 #include "platform/signals.h"
 #include "platform/standard_streams.h"
 #include "dialogue/vaptab.h"
+#include "pages/page_printing_platform.h"
+#include "platform/printers.h"
 
 int main(int argc, char** argv) {
   using namespace vaptab;
@@ -42,7 +44,8 @@ int main(int argc, char** argv) {
   // standard output too.
   const text_encoding screen = o.encoding != text_encoding::automatic ? o.encoding : locale_encoding();
   const text_encoding printer = o.encoding != text_encoding::automatic ? o.encoding : text_encoding::shift_jis;
-  recoding_platform recoded(system, screen, printer);
+  pages::page_printing_platform printing(system, printer_setting());
+  recoding_platform recoded(printing, screen, printer);
 
   if (o.table) write_table_from_options(recoded, o);
   VAPTAB(recoded);

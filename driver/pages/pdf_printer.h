@@ -28,6 +28,7 @@ class page_printer : public output_device {
 
   int write(std::string_view bytes) override;
   int close() override;
+  bool decodes_shift_jis() const noexcept override { return true; }
 
   // "printer: " and why the PDF could not be made, or what its destination
   // says of its own failure.

@@ -11,7 +11,6 @@
 #include <string_view>
 #include <type_traits>
 
-#include "pages/pdf_printer.h"
 
 namespace vaptab {
 
@@ -155,8 +154,7 @@ void recoding_platform::terminate(int status) {
 
 std::unique_ptr<output_device> recoding_platform::open_printer() {
   auto device = inner_->open_printer();
-  // Printed pages decode the printer's own Shift-JIS themselves.
-  if (dynamic_cast<pages::page_printer*>(device.get()) != nullptr) return device;
+  if (device->decodes_shift_jis()) return device;
   if (printer_ == text_encoding::utf8) return utf8_device(std::move(device));
   return device;
 }

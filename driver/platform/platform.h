@@ -31,6 +31,9 @@ class output_device {
     (void)error;
     return {};
   }
+  // Whether the device reads the line printer's Shift-JIS itself (printed
+  // pages decode it), so that no recoding may stand in front of it.
+  virtual bool decodes_shift_jis() const noexcept { return false; }
 };
 
 // A byte source: read() returns the count read, 0 at end of input, or -1 with

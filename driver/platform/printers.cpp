@@ -12,7 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#include "pages/pdf_printer.h"
 #include "platform/command_runner.h"
 #include "platform/descriptors.h"
 
@@ -167,12 +166,15 @@ std::unique_ptr<output_device> open_spooler_printer(const std::string& title) {
   return std::make_unique<command_printer>(std::move(argv), true, "lp");
 }
 
-std::unique_ptr<output_device> open_system_printer() {
+const char* printer_setting() {
   // Set but empty is taken as not set: `VAPTAB_PRINTER= vaptab` reaches the spooler.
   const char* setting = std::getenv("VAPTAB_PRINTER");
-  // Pages for a printer of today; the raw stream for a line printer.
-  if (auto pages = pages::open_page_destination(setting)) return pages;
-  if (setting == nullptr || *setting == '\0') return open_spooler_printer();
+  return setting != nullptr && *setting != '\0' ? setting : nullptr;
+}
+
+std::unique_ptr<output_device> open_system_printer() {
+  const char* setting = printer_setting();
+  if (setting == nullptr) return open_spooler_printer();
   const std::string_view s(setting);
   if (!s.empty() && s.front() == '|') return open_command_printer(std::string(s.substr(1)));
   return open_file_printer(std::string(s));

@@ -12,7 +12,12 @@
 
 namespace vaptab {
 
-// The destination VAPTAB_PRINTER names.
+// VAPTAB_PRINTER, or nullptr when it is unset or empty.
+const char* printer_setting();
+
+// The destination of the line printer's bytes that VAPTAB_PRINTER names.
+// Destinations that print pages instead are chosen above the platform
+// (pages/page_printing_platform.h).
 std::unique_ptr<output_device> open_system_printer();
 
 // The destinations one by one.
