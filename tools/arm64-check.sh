@@ -51,8 +51,13 @@ build "x86-64: " "$native"
 build "aarch64:" "$cross" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/aarch64-linux-gnu.cmake"
 grep -q 'Extended precision: soft' "$cross.log" || { echo "arm64-check: the aarch64 build did not take the soft path" >&2; exit 1; }
 
-run_native() { "$native/vaptab"; }
-run_cross() { qemu-aarch64 -L /usr/aarch64-linux-gnu "$cross/vaptab"; }
+# qemu-aarch64 7.2 (Debian 12) never returns from a guest's pthread_create
+# (a two-line std::thread program hangs in it), so the cross-built program
+# computes its rows on one thread here, which gives the same bytes as any
+# number of threads; the native build runs as a user runs it. A run that hangs
+# all the same is ended, and the check fails, after ten minutes.
+run_native() { timeout -s KILL 600 "$native/vaptab"; }
+run_cross() { VAPTAB_THREADS=1 timeout -s KILL 600 qemu-aarch64 -L /usr/aarch64-linux-gnu "$cross/vaptab"; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
