@@ -140,20 +140,15 @@ std::unique_ptr<output_device> utf8_device(std::unique_ptr<output_device> sink) 
 }
 
 recoding_platform::recoding_platform(platform& inner, text_encoding screen, text_encoding printer)
-    : inner_(&inner), screen_(&inner.screen()), printer_(printer) {
+    : forwarding_platform(inner), screen_(&inner.screen()), printer_(printer) {
   if (screen == text_encoding::utf8) {
     recoded_screen_ = utf8_device(inner.screen());
     screen_ = recoded_screen_.get();
   }
 }
 
-void recoding_platform::terminate(int status) {
-  inner_->terminate(status);
-  std::abort();
-}
-
 std::unique_ptr<output_device> recoding_platform::open_printer() {
-  auto device = inner_->open_printer();
+  auto device = inner().open_printer();
   if (device->decodes_shift_jis()) return device;
   if (printer_ == text_encoding::utf8) return utf8_device(std::move(device));
   return device;

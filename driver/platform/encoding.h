@@ -30,21 +30,13 @@ std::unique_ptr<output_device> utf8_device(std::unique_ptr<output_device> shift_
 std::string shift_jis_to_utf8(std::string_view bytes);
 
 // A platform whose screen and printer take the given character sets.
-class recoding_platform final : public platform {
+class recoding_platform final : public forwarding_platform {
  public:
   recoding_platform(platform& inner, text_encoding screen, text_encoding printer);
   output_device& screen() override { return *screen_; }
-  output_device& error_stream() override { return inner_->error_stream(); }
-  input_device& keyboard() override { return inner_->keyboard(); }
-  bool interactive() override { return inner_->interactive(); }
-  bool keyboard_is_terminal() override { return inner_->keyboard_is_terminal(); }
-  bool screen_is_terminal() override { return inner_->screen_is_terminal(); }
   std::unique_ptr<output_device> open_printer() override;
-  void run_command(std::string_view command) override { inner_->run_command(command); }
-  [[noreturn]] void terminate(int status) override;
 
  private:
-  platform* inner_;
   std::unique_ptr<output_device> recoded_screen_;
   output_device* screen_;
   text_encoding printer_;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -72,6 +73,31 @@ class platform {
   // Runs a command typed at the pause and waits for it.
   virtual void run_command(std::string_view command) = 0;
   [[noreturn]] virtual void terminate(int status) = 0;
+};
+
+// Another platform, but for what a subclass overrides: the way to change one
+// part of a platform (the screen's character set, where the printer goes).
+class forwarding_platform : public platform {
+ public:
+  explicit forwarding_platform(platform& inner) noexcept : inner_(&inner) {}
+  output_device& screen() override { return inner_->screen(); }
+  output_device& error_stream() override { return inner_->error_stream(); }
+  input_device& keyboard() override { return inner_->keyboard(); }
+  bool interactive() override { return inner_->interactive(); }
+  bool keyboard_is_terminal() override { return inner_->keyboard_is_terminal(); }
+  bool screen_is_terminal() override { return inner_->screen_is_terminal(); }
+  std::unique_ptr<output_device> open_printer() override { return inner_->open_printer(); }
+  void run_command(std::string_view command) override { inner_->run_command(command); }
+  [[noreturn]] void terminate(int status) override {
+    inner_->terminate(status);
+    std::abort();  // a platform's terminate never returns
+  }
+
+ protected:
+  platform& inner() noexcept { return *inner_; }
+
+ private:
+  platform* inner_;
 };
 
 // The operating system's own streams, printer and command interpreter (see
