@@ -116,18 +116,25 @@ TEST(ThreadedTable, FromTheCommandLineEveryStepTo2000IsTheOneThreadTable) {
   }
 }
 
+// The 100,000-row table on the screen: from the dialogue or from the
+// command line.
+program_run hundred_thousand_rows(bool dialogue) {
+  program_run run;
+  if (dialogue) {
+    run.input = "1\n1000\n2\n";
+  } else {
+    run.arguments = {"--step", "0.01", "--max", "1000"};
+  }
+  return run;
+}
+
 TEST(ThreadedTable, AScreenWhoseReaderLeavesEndsAsWithOneThread) {
   // The reader takes 300,000 bytes of a table of eight million and leaves:
   // the program ends quietly, as a filter whose reader has gone, whatever
   // the number of threads.
   for (const bool dialogue : {true, false}) {
     SCOPED_TRACE(dialogue ? "dialogue" : "--step");
-    program_run run;
-    if (dialogue) {
-      run.input = "1\n1000\n2\n";
-    } else {
-      run.arguments = {"--step", "0.01", "--max", "1000"};
-    }
+    program_run run = hundred_thousand_rows(dialogue);
     run.output_reader_takes = 300000;
     const outcome one = run_with(run, "1");
     EXPECT_EQ(one.status, 141);
@@ -143,12 +150,7 @@ TEST(ThreadedTable, AScreenThatFillsItsFileSizeLimitEndsAsWithOneThread) {
   scratch_dir dir;
   for (const bool dialogue : {true, false}) {
     SCOPED_TRACE(dialogue ? "dialogue" : "--step");
-    program_run run;
-    if (dialogue) {
-      run.input = "1\n1000\n2\n";
-    } else {
-      run.arguments = {"--step", "0.01", "--max", "1000"};
-    }
+    program_run run = hundred_thousand_rows(dialogue);
     run.output_path = dir.file("screen");
     run.file_size_limit = 300000;
     std::ofstream{run.output_path, std::ios::trunc};
