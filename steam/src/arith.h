@@ -56,4 +56,9 @@ struct checked_arithmetic {
   }
 };
 
+// What a routine takes and gives for a single quantity under the arithmetic
+// A: a float, or one float a row under an arithmetic of several rows.
+template <class A>
+using single_value = decltype(A::real4::value);
+
 }  // namespace steam

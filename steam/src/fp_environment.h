@@ -59,6 +59,15 @@ class fp_environment {
     return ((static_cast<unsigned>(sw) | mx) & (invalid | divide_by_zero | overflow)) != 0;
   }
 
+  // The status flags of x87 and SSE cleared again, after a pass that raised
+  // some, for the next to begin as the guard's first did.
+  void clear_flags() const noexcept {
+    std::uint32_t mx;
+    __asm__ volatile("fnclex\n\tstmxcsr %0" : "=m"(mx) : : "memory");
+    mx &= ~std::uint32_t{x87_flags};
+    __asm__ volatile("ldmxcsr %0" : : "m"(mx) : "memory");
+  }
+
   // A value the compiler must take as read only now, after the flags were
   // cleared, so that no arithmetic on it is done before.
   template <class T>
@@ -97,6 +106,7 @@ class fp_environment {
     std::fesetenv(FE_DFL_ENV);
   }
   ~fp_environment() { std::fesetenv(&caller_); }
+  void clear_flags() const noexcept { std::feclearexcept(FE_ALL_EXCEPT); }
   fp_environment(const fp_environment&) = delete;
   fp_environment& operator=(const fp_environment&) = delete;
 

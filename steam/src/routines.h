@@ -6,20 +6,23 @@
 
 #include <steam/steam.h>
 
+#include <array>
+
 #include "arith.h"
 #include "fp_environment.h"
 #if !VAPTAB_SOFT_EXTENDED
+#include "arith_lanes.h"
 #include "arith_unchecked.h"
 #endif
 
 namespace steam::routine {
 
 template <class A>
-void SATPRS(const float& T, float& PBAR, float& PMPA, float& PKGM2);
+void SATPRS(const single_value<A>& T, single_value<A>& PBAR, single_value<A>& PMPA, single_value<A>& PKGM2);
 template <class A>
-void STVRG1(const float& T, const float& P, float& V1);
+void STVRG1(const single_value<A>& T, const single_value<A>& P, single_value<A>& V1);
 template <class A>
-void STVL68(const float& T, const float& P, float& V2);
+void STVL68(const single_value<A>& T, const single_value<A>& P, single_value<A>& V2);
 
 extern template void SATPRS<checked_arithmetic>(const float& T, float& PBAR, float& PMPA, float& PKGM2);
 extern template void STVRG1<checked_arithmetic>(const float& T, const float& P, float& V1);
@@ -28,6 +31,9 @@ extern template void STVL68<checked_arithmetic>(const float& T, const float& P, 
 extern template void SATPRS<unchecked_arithmetic>(const float& T, float& PBAR, float& PMPA, float& PKGM2);
 extern template void STVRG1<unchecked_arithmetic>(const float& T, const float& P, float& V1);
 extern template void STVL68<unchecked_arithmetic>(const float& T, const float& P, float& V2);
+extern template void SATPRS<lane_arithmetic>(const lane_floats& T, lane_floats& PBAR, lane_floats& PMPA, lane_floats& PKGM2);
+extern template void STVRG1<lane_arithmetic>(const lane_floats& T, const lane_floats& P, lane_floats& V1);
+extern template void STVL68<lane_arithmetic>(const lane_floats& T, const lane_floats& P, lane_floats& V2);
 #endif
 
 // The table row without the floating-point guard, with every operation
@@ -38,6 +44,10 @@ table_row checked_row(float TEMP);
 // guard that has just begun: false if a fault's status flag was raised, and
 // then r is not to be used.
 bool unchecked_row(float TEMP, table_row& r, const fp_environment& env);
+// lanes::N rows side by side in the same environment, no fault tests: false
+// if a fault's status flag was raised or the rows took different branches,
+// and then none of r is to be used.
+bool unchecked_rows(const lane_floats& TEMP, std::array<table_row, lanes::N>& r, const fp_environment& env);
 #endif
 
 }  // namespace steam::routine

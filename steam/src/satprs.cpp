@@ -23,7 +23,7 @@
 namespace steam {
 
 template <class A>
-void routine::SATPRS(const float& T, float& PBAR, float& PMPA, float& PKGM2) {
+void routine::SATPRS(const single_value<A>& T, single_value<A>& PBAR, single_value<A>& PMPA, single_value<A>& PKGM2) {
   using Single = typename A::real4;
   using Double = typename A::real8;
 
@@ -80,6 +80,7 @@ void routine::SATPRS(const float& T, float& PBAR, float& PMPA, float& PKGM2) {
 template void routine::SATPRS<checked_arithmetic>(const float& T, float& PBAR, float& PMPA, float& PKGM2);
 #if !VAPTAB_SOFT_EXTENDED
 template void routine::SATPRS<unchecked_arithmetic>(const float& T, float& PBAR, float& PMPA, float& PKGM2);
+template void routine::SATPRS<lane_arithmetic>(const lane_floats& T, lane_floats& PBAR, lane_floats& PMPA, lane_floats& PKGM2);
 #endif
 
 void SATPRS(const float& T, float& PBAR, float& PMPA, float& PKGM2) {

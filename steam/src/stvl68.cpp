@@ -43,7 +43,7 @@
 namespace steam {
 
 template <class A>
-void routine::STVL68(const float& T, const float& P, float& V2) {
+void routine::STVL68(const single_value<A>& T, const single_value<A>& P, single_value<A>& V2) {
   using Single = typename A::real4;
   using Double = typename A::real8;
   using Extended = typename A::real10;
@@ -172,6 +172,7 @@ void routine::STVL68(const float& T, const float& P, float& V2) {
 template void routine::STVL68<checked_arithmetic>(const float& T, const float& P, float& V2);
 #if !VAPTAB_SOFT_EXTENDED
 template void routine::STVL68<unchecked_arithmetic>(const float& T, const float& P, float& V2);
+template void routine::STVL68<lane_arithmetic>(const lane_floats& T, const lane_floats& P, lane_floats& V2);
 #endif
 
 void STVL68(const float& T, const float& P, float& V2) {

@@ -45,7 +45,7 @@
 namespace steam {
 
 template <class A>
-void routine::STVRG1(const float& T, const float& P, float& V1) {
+void routine::STVRG1(const single_value<A>& T, const single_value<A>& P, single_value<A>& V1) {
   using Single = typename A::real4;
   using Extended = typename A::real10;
   const auto at = [](int statement) noexcept { A::record_position("STVRG1", statement); };
@@ -147,6 +147,7 @@ void routine::STVRG1(const float& T, const float& P, float& V1) {
 template void routine::STVRG1<checked_arithmetic>(const float& T, const float& P, float& V1);
 #if !VAPTAB_SOFT_EXTENDED
 template void routine::STVRG1<unchecked_arithmetic>(const float& T, const float& P, float& V1);
+template void routine::STVRG1<lane_arithmetic>(const lane_floats& T, const lane_floats& P, lane_floats& V1);
 #endif
 
 void STVRG1(const float& T, const float& P, float& V1) {

@@ -18,6 +18,8 @@
 // result for its kind anyway, and the tests are a small part of its cost.
 #include <steam/steam.h>
 
+#include <stdexcept>
+
 #include "arith.h"
 #include "fp_environment.h"
 #include "routines.h"
@@ -52,18 +54,67 @@ bool routine::unchecked_row(float TEMP, table_row& r, const fp_environment& env)
   r.RHOV = store_single(A::real10(A::real4{1.0f}) / A::real4{r.V2}).value;
   return !env.faults_raised(r);
 }
+
+bool routine::unchecked_rows(const lane_floats& TEMP, std::array<table_row, lanes::N>& r, const fp_environment& env) {
+  using A = lane_arithmetic;
+  const lane_floats T = fp_environment::from_now_on(TEMP);
+  lane_floats PBAR, PMPA, PKGM2, V1, V2;
+  SATPRS<A>(T, PBAR, PMPA, PKGM2);
+  STVRG1<A>(T, PMPA, V1);
+  STVL68<A>(T, PMPA, V2);
+  const lane_floats RHOV = store_single(A::real10(A::real4{1.0f}) / A::real4{V2}).value;
+  r[0] = table_row{PBAR.first, PMPA.first, PKGM2.first, V1.first, V2.first, RHOV.first};
+  r[1] = table_row{PBAR.second, PMPA.second, PKGM2.second, V1.second, V2.second, RHOV.second};
+  return !env.faults_raised(r);
+}
 #endif
 
-table_row table_row_at(float TEMP) {
-  const fp_environment env;
+namespace {
+
+// One row inside the guard env, which the row leaves with its flags clear.
+table_row one_row(float TEMP, const fp_environment& env) {
 #if !VAPTAB_SOFT_EXTENDED
   table_row r;
   if (routine::unchecked_row(TEMP, r, env)) {
     record_position(module, 24);  // where the checked row ends
     return r;
   }
-#endif
+  env.clear_flags();
+  r = routine::checked_row(TEMP);
+  env.clear_flags();
+  return r;
+#else
+  (void)env;
   return routine::checked_row(TEMP);
+#endif
+}
+
+}  // namespace
+
+table_row table_row_at(float TEMP) {
+  const fp_environment env;
+  return one_row(TEMP, env);
+}
+
+void table_rows_at(std::span<const float> TEMP, std::span<table_row> rows) {
+  if (rows.size() != TEMP.size()) throw std::length_error("steam::table_rows_at: as many rows as temperatures");
+  const fp_environment env;
+  std::size_t i = 0;
+#if !VAPTAB_SOFT_EXTENDED
+  for (; TEMP.size() - i >= lanes::N; i += lanes::N) {
+    const lane_floats T{TEMP[i], TEMP[i + 1]};
+    std::array<table_row, lanes::N> r;
+    if (routine::unchecked_rows(T, r, env)) {
+      for (std::size_t k = 0; k < lanes::N; ++k) rows[i + k] = r[k];
+      record_position(module, 24);
+      continue;
+    }
+    // A fault, or rows on two sides of a branch: each row again on its own.
+    env.clear_flags();
+    for (std::size_t k = 0; k < lanes::N; ++k) rows[i + k] = one_row(TEMP[i + k], env);
+  }
+#endif
+  for (; i < TEMP.size(); ++i) rows[i] = one_row(TEMP[i], env);
 }
 
 }  // namespace steam

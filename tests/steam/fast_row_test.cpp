@@ -26,14 +26,7 @@ using steam_test::same_bits;
 class FastRow : public steam_test::FaultRecorder {};
 
 ::testing::AssertionResult same_row(const steam::table_row& want, const steam::table_row& got) {
-  const std::array<float, 6> w{want.PBAR, want.PMPA, want.PKGM2, want.V1, want.V2, want.RHOV};
-  const std::array<float, 6> g{got.PBAR, got.PMPA, got.PKGM2, got.V1, got.V2, got.RHOV};
-  constexpr std::array<const char*, 6> names{"PBAR", "PMPA", "PKGM2", "V1", "V2", "RHOV"};
-  for (std::size_t k = 0; k < w.size(); ++k) {
-    if (std::bit_cast<std::uint32_t>(w[k]) != std::bit_cast<std::uint32_t>(g[k]))
-      return ::testing::AssertionFailure() << names[k] << ": checked " << hex(w[k]) << ", unchecked " << hex(g[k]);
-  }
-  return ::testing::AssertionSuccess();
+  return steam_test::same_row(want, got, "checked", "unchecked");
 }
 
 bool unchecked(float T, steam::table_row& r) {

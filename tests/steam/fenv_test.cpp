@@ -86,6 +86,13 @@ std::array<float, 6> row(float T, float) {
   const steam::table_row r = steam::table_row_at(T);
   return {r.PBAR, r.PMPA, r.PKGM2, r.V1, r.V2, r.RHOV};
 }
+// Several rows in one call: T beside a row that does not fault, and alone.
+std::array<float, 6> rows(float T, float) {
+  const std::array<float, 3> t{10.0f, T, T};
+  std::array<steam::table_row, 3> r{};
+  steam::table_rows_at(t, r);
+  return {r[1].PBAR, r[1].PMPA, r[1].PKGM2, r[1].V1, r[2].V2, r[2].RHOV};
+}
 std::array<float, 6> satprs(float T, float) {
   std::array<float, 6> r{};
   steam::SATPRS(T, r[0], r[1], r[2]);
@@ -106,6 +113,7 @@ std::vector<call> calls() {
   std::vector<call> c;
   for (int i = 1; i <= 120; ++i) c.push_back({"row", row, static_cast<float>(10 * i), 0});  // to the V2 overflow
   for (const float T : {0.01f, 224.0f, 350.0f, 370.0f, 374.15f, 2672.0f, -273.15f}) c.push_back({"row", row, T, 0});
+  for (const float T : {100.0f, 1190.0f, 2672.0f, -273.15f}) c.push_back({"rows", rows, T, 0});
   for (const float T : {0.01f, 100.0f, 374.15f, 2672.0f}) c.push_back({"SATPRS", satprs, T, 0});
   c.push_back({"STVRG1", stvrg1, 20.0f, 0.0023f});
   c.push_back({"STVRG1", stvrg1, 20.0f, -200.0f});  // log DOMAIN
@@ -186,7 +194,7 @@ TEST_F(CallerEnvironment, BackAlsoWhenTheHandlerThrows) {
   const steam::scoped_fault_handler handler(steam::plain_fault_handler<record_and_throw>());
   for (const caller& e : callers) {
     SCOPED_TRACE(e.name);
-    for (const call& c : {call{"row", row, 2672.0f, 0}, call{"STVL68", stvl68, 100.0f, 0.0f},
+    for (const call& c : {call{"row", row, 2672.0f, 0}, call{"rows", rows, 2672.0f, 0}, call{"STVL68", stvl68, 100.0f, 0.0f},
                           call{"STVRG1", stvrg1, 20.0f, -200.0f}, call{"SATPRS", satprs, 2672.0f, 0}}) {
       std::fesetenv(FE_DFL_ENV);
       std::feclearexcept(FE_ALL_EXCEPT);

@@ -32,6 +32,21 @@ inline ::testing::AssertionResult same_bits(float expected, float actual) {
   return ::testing::AssertionFailure() << "expected " << hex(expected) << ", got " << hex(actual);
 }
 
+// A whole table row by the bits of its six values; the failure names the
+// first that differs, with what each side calls its row.
+inline ::testing::AssertionResult same_row(const steam::table_row& want, const steam::table_row& got,
+                                           const char* want_is, const char* got_is) {
+  const float w[] = {want.PBAR, want.PMPA, want.PKGM2, want.V1, want.V2, want.RHOV};
+  const float g[] = {got.PBAR, got.PMPA, got.PKGM2, got.V1, got.V2, got.RHOV};
+  const char* const names[] = {"PBAR", "PMPA", "PKGM2", "V1", "V2", "RHOV"};
+  for (std::size_t k = 0; k < 6; ++k) {
+    if (std::bit_cast<std::uint32_t>(w[k]) != std::bit_cast<std::uint32_t>(g[k]))
+      return ::testing::AssertionFailure() << names[k] << ": " << want_is << " " << hex(w[k]) << ", " << got_is << " "
+                                           << hex(g[k]);
+  }
+  return ::testing::AssertionSuccess();
+}
+
 // Everything the handler was given, in order.
 struct recorded_fault {
   steam::fault_kind kind;

@@ -20,6 +20,8 @@
 
 #include <steam/fault.h>
 
+#include <span>
+
 namespace steam {
 
 // Saturation pressure at temperature T (deg C): PBAR in bar, PMPA in MPa and
@@ -52,5 +54,13 @@ struct table_row {
 // module "VAPTAB", statement 21 in SATPRS, 22 before STVRG1, 23 before
 // STVL68 and 24 in the density (the volume routines record their own).
 table_row table_row_at(float TEMP);
+
+// The rows at each of TEMP in turn, into rows (as many as TEMP, or
+// std::length_error and nothing computed): row i is exactly table_row_at
+// (TEMP[i]), and faults come, with their positions, as they would from those
+// calls in order, so that a handler that throws leaves the rows before the
+// faulting one filled in. Faster than the calls one by one: the rows are
+// computed in pairs, whose operations the processor overlaps.
+void table_rows_at(std::span<const float> TEMP, std::span<table_row> rows);
 
 }  // namespace steam
