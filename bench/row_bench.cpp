@@ -5,6 +5,9 @@
 //             operation in extended precision, every fault caught. On the
 //             x87 path a row without a fault runs with no fault tests, the
 //             status flags read once.
+// exact_rows  the same rows as the table's workers compute them: 32 a call
+//             of table_rows_at, which computes them in pairs side by side;
+//             the time is per row.
 // checked_row the same row with every operation tested, as the library
 //             computes a row that faults (and as it computed every row
 //             before); the floating-point guard around it as for exact_row.
@@ -155,6 +158,21 @@ void BM_exact_row(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// The rows as the table's workers compute them, a chunk of 32 a call; the
+// time is per row.
+void BM_exact_rows(benchmark::State& state) {
+  constexpr std::size_t chunk = 32;
+  const auto& t = temperatures();
+  std::array<steam::table_row, chunk> r;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    steam::table_rows_at(std::span<const float>(t.data() + i, chunk), r);
+    benchmark::DoNotOptimize(r);
+    i = (i + chunk) % t.size();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(chunk));
+}
+
 void BM_checked_row(benchmark::State& state) {
   const auto& t = temperatures();
   std::size_t i = 0;
@@ -213,6 +231,7 @@ BENCHMARK(BM_function<library_ln, true>)->Name("BM_library_logl")->Repetitions(5
 BENCHMARK(BM_function<steam::detail::extended_ln, true>)->Name("BM_extended_ln")->Repetitions(5);
 
 BENCHMARK(BM_exact_row)->Repetitions(5);
+BENCHMARK(BM_exact_rows)->Repetitions(5);
 BENCHMARK(BM_checked_row)->Repetitions(5);
 BENCHMARK(BM_double_row)->Repetitions(5);
 
@@ -239,31 +258,21 @@ bool transcription_agrees() {
   return ok;
 }
 
-// Prints the runs as usual and keeps the median time per row of each.
+// Prints the runs as usual and keeps the median time per row (per item) of
+// each: CPU time over the items an iteration processes.
 class ratio_reporter final : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
       if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
-        median_ns[r.run_name.function_name] = r.GetAdjustedCPUTime() * time_unit_ns(r.time_unit);
+        const auto rate = r.counters.find("items_per_second");
+        if (rate != r.counters.end() && rate->second.value > 0.0) median_ns[r.run_name.function_name] = 1.0e9 / rate->second.value;
       }
     }
   }
   std::map<std::string, double> median_ns;
-
- private:
-  static double time_unit_ns(benchmark::TimeUnit u) {
-    switch (u) {
-      case benchmark::kNanosecond: return 1.0;
-      case benchmark::kMicrosecond: return 1.0e3;
-      case benchmark::kMillisecond: return 1.0e6;
-      case benchmark::kSecond: return 1.0e9;
-    }
-    return 1.0;
-  }
 };
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -274,11 +283,16 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   const auto exact = reporter.median_ns.find("BM_exact_row");
+  const auto chunked = reporter.median_ns.find("BM_exact_rows");
   const auto checked = reporter.median_ns.find("BM_checked_row");
   const auto plain = reporter.median_ns.find("BM_double_row");
   if (exact != reporter.median_ns.end() && plain != reporter.median_ns.end()) {
     std::printf("\nrow: exact %.1f ns, double %.1f ns, ratio %.2f (goal: at most 5, 4 if the transcendentals allow)\n",
                 exact->second, plain->second, exact->second / plain->second);
+  }
+  if (chunked != reporter.median_ns.end() && plain != reporter.median_ns.end()) {
+    std::printf("rows in chunks of 32, as the table computes them: %.1f ns a row, ratio %.2f\n", chunked->second,
+                chunked->second / plain->second);
   }
   if (checked != reporter.median_ns.end() && plain != reporter.median_ns.end()) {
     std::printf("checked row: %.1f ns, ratio %.2f\n", checked->second, checked->second / plain->second);

@@ -5,9 +5,11 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdlib>
 #include <limits>
+#include <span>
 #include <string_view>
 #include <system_error>
 
@@ -182,20 +184,25 @@ bool row_pipeline::compute(std::int64_t number, chunk& c, std::string& row_text)
   c.ends.clear();
   c.done = 0;
   const std::int64_t first = number * chunk_rows;
-  const std::int64_t last = std::min(first + chunk_rows, nrows_);
-  for (std::int64_t row = first; row < last; ++row) {
-    if (stop_.load(std::memory_order_relaxed)) return false;  // nobody will read it
-    try {
-      render_(table_row_values(static_cast<std::int32_t>(row + 1), pitch_), row_text);
-    } catch (...) {
-      // Whatever stopped the row here stops it again on the writer's thread,
-      // where it is dealt with.
-      mark_failed(number);
-      return false;
+  const auto n = static_cast<std::size_t>(std::min(first + chunk_rows, nrows_) - first);
+  std::array<row_values, chunk_rows> values;
+  try {
+    // The chunk's rows side by side: the processor overlaps a pair's chains
+    // of extended operations.
+    table_rows_values(static_cast<std::int32_t>(first + 1), pitch_, std::span(values).first(n));
+    for (std::size_t k = 0; k < n; ++k) {
+      if (stop_.load(std::memory_order_relaxed)) return false;  // nobody will read it
+      render_(values[k], row_text);
+      c.text.append(row_text);
+      c.ends.push_back(static_cast<std::uint32_t>(c.text.size()));
+      ++c.done;
     }
-    c.text.append(row_text);
-    c.ends.push_back(static_cast<std::uint32_t>(c.text.size()));
-    ++c.done;
+  } catch (...) {
+    // Whatever stopped a row here stops it again on the writer's thread,
+    // which computes the chunk itself and deals with it there.
+    c.done = 0;
+    mark_failed(number);
+    return false;
   }
   return true;
 }

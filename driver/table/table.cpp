@@ -2,6 +2,7 @@
 
 #include <steam/steam.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -31,6 +32,22 @@ row_values table_row_values(std::int32_t IROW, float PITCH) {
   const float TEMP = steam::store_single(steam::widen_integer(IROW) * real4{PITCH}).value;
   const steam::table_row r = steam::table_row_at(TEMP);
   return row_values{TEMP, r.PMPA, r.PKGM2, r.V1, r.V2, r.RHOV};
+}
+
+void table_rows_values(std::int32_t FIRST, float PITCH, std::span<row_values> rows) {
+  constexpr std::size_t block = 32;
+  std::array<float, block> TEMP;
+  std::array<steam::table_row, block> r;
+  for (std::size_t done = 0; done < rows.size(); done += block) {
+    const std::size_t n = std::min(block, rows.size() - done);
+    for (std::size_t k = 0; k < n; ++k) {
+      const auto IROW = static_cast<std::int32_t>(static_cast<std::int64_t>(FIRST) + static_cast<std::int64_t>(done + k));
+      at(20);
+      TEMP[k] = steam::store_single(steam::widen_integer(IROW) * real4{PITCH}).value;
+    }
+    steam::table_rows_at(std::span(TEMP).first(n), std::span(r).first(n));
+    for (std::size_t k = 0; k < n; ++k) rows[done + k] = row_values{TEMP[k], r[k].PMPA, r[k].PKGM2, r[k].V1, r[k].V2, r[k].RHOV};
+  }
 }
 
 float pitch_of_choice(int kpitch) {

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "platform/platform.h"
@@ -34,6 +35,10 @@ struct row_values {
   float TEMP, PMPA, PKGM2, V1, V2, RHOV;
 };
 row_values table_row_values(std::int32_t IROW, float PITCH);
+// Rows FIRST, FIRST + 1, ... at once, as many as `rows` holds, each the same
+// as table_row_values gives it; a fault comes as it would from those calls
+// in order (so a handler that throws leaves the rows before it filled).
+void table_rows_values(std::int32_t FIRST, float PITCH, std::span<row_values> rows);
 
 // A row as the table prints it: the record, its first column the carriage
 // control.
