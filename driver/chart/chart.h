@@ -3,6 +3,7 @@
 // drawn from the table's own rows.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,6 +29,9 @@ struct chart_range {
 
 inline constexpr double critical_temperature = 374.15;  // deg C
 inline constexpr double critical_pressure = 22.12;      // MPa
+
+// Only positive finite values can stand on a logarithmic axis.
+inline bool plottable(double v) { return std::isfinite(v) && v > 0.0; }
 
 // The axes for these rows. The rows are not empty.
 chart_range range_of(const std::vector<row_values>& rows);

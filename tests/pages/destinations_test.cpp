@@ -3,7 +3,10 @@
 // way, in whichever encoding the printer is set to take.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pages/pdf.h"
@@ -64,6 +67,63 @@ TEST(PageDestinations, APdfFileFromEveryWayHoldsTheSamePages) {
       EXPECT_EQ(text, first_text);
     }
   }
+}
+
+// The drawing libraries are loaded only by a run that draws: a table on the
+// screen maps none of them, a PDF maps them. The dynamic loader's own
+// account (LD_DEBUG=files) names every object it opens.
+TEST(PageDestinations, OnlyARunThatDrawsLoadsTheDrawingLibraries) {
+  if (!vaptab::pages::drawing_supported()) GTEST_SKIP() << "built without Cairo and Pango";
+  scratch_dir dir;
+  const auto loaded = [](const std::string& err, const std::string& library) {
+    for (std::size_t at = 0; at < err.size();) {
+      const std::size_t end = std::min(err.find('\n', at), err.size());
+      const std::string_view line = std::string_view(err).substr(at, end - at);
+      const std::size_t file = line.find("file=");
+      if (file != std::string_view::npos && line.find(library, file) != std::string_view::npos) return true;
+      at = end + 1;
+    }
+    return false;
+  };
+  program_run screen;
+  screen.arguments = {"--step", "10", "--max", "100"};
+  screen.environment = {{"LD_DEBUG", "files"}};
+  const run_result plain = vaptab_test::vaptab(screen);
+  ASSERT_TRUE(plain.exited && plain.status == 0) << vaptab_test::describe_end(plain) << plain.err.substr(0, 400);
+  EXPECT_FALSE(loaded(plain.err, "libvaptab-drawing.so"));
+  EXPECT_FALSE(loaded(plain.err, "libcairo.so"));
+  EXPECT_FALSE(loaded(plain.err, "libpango-1.0.so"));
+
+  program_run pdf = screen;
+  pdf.arguments.insert(pdf.arguments.end(), {"--pdf", dir.file("t.pdf")});
+  const run_result drawn = vaptab_test::vaptab(pdf);
+  ASSERT_TRUE(drawn.exited) << vaptab_test::describe_end(drawn);
+  EXPECT_TRUE(loaded(drawn.err, "libvaptab-drawing.so"));
+  EXPECT_TRUE(loaded(drawn.err, "libcairo.so"));
+}
+
+// A copy of the program away from its drawing library still prints its
+// tables; asked for a PDF it says it cannot load the library and fails,
+// writing no file.
+TEST(PageDestinations, AProgramWithoutItsDrawingLibrarySaysSo) {
+  if (!vaptab::pages::drawing_supported()) GTEST_SKIP() << "built without Cairo and Pango";
+  scratch_dir dir;
+  const std::string copy = dir.file("vaptab");
+  std::filesystem::copy_file(VAPTAB_PROGRAM, copy);
+  program_run screen;
+  screen.arguments = {"--step", "10", "--max", "100"};
+  const run_result plain = vaptab_test::run_program(copy, screen);
+  ASSERT_TRUE(plain.exited) << vaptab_test::describe_end(plain);
+  EXPECT_EQ(plain.status, 0) << plain.err;
+  EXPECT_NE(plain.out.find("100.000"), std::string::npos);
+
+  program_run pdf = screen;
+  pdf.arguments.insert(pdf.arguments.end(), {"--pdf", dir.file("t.pdf")});
+  const run_result drawn = vaptab_test::run_program(copy, pdf);
+  ASSERT_TRUE(drawn.exited) << vaptab_test::describe_end(drawn);
+  EXPECT_NE(drawn.status, 0);
+  EXPECT_NE(drawn.err.find("cannot load the drawing library"), std::string::npos) << drawn.err;
+  EXPECT_FALSE(vaptab_test::file_exists(dir.file("t.pdf")));
 }
 
 }  // namespace

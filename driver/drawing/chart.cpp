@@ -1,0 +1,285 @@
+// The chart of a table drawn with Cairo and Pango: saturation pressure and
+// the specific volumes against temperature, each on a logarithmic axis.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <cairo-pdf.h>
+#include <cairo-svg.h>
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include "chart/chart.h"
+#include "drawing/drawing.h"
+#include "pages/pdf.h"
+
+namespace vaptab::drawing {
+
+using chart::chart_format;
+using chart::chart_range;
+using chart::critical_pressure;
+using chart::critical_temperature;
+using chart::plottable;
+using chart::range_of;
+
+namespace {
+
+constexpr const char* chart_title = "Saturated water and steam, IFC-67 Formulation for Industrial Use";
+constexpr double width = 900, height = 600;                          // points, or pixels for PNG
+constexpr double left = 90, right = 90, top = 60, bottom = 70;        // around the plot
+constexpr double plot_w = width - left - right, plot_h = height - top - bottom;
+
+struct colour {
+  double r, g, b;
+};
+constexpr colour pressure_colour{0.00, 0.35, 0.75};
+constexpr colour liquid_colour{0.10, 0.55, 0.20};
+constexpr colour vapour_colour{0.80, 0.20, 0.10};
+
+class painter {
+ public:
+  painter(cairo_t* cr, const chart_range& r) : cr_(cr), r_(r), layout_(pango_cairo_create_layout(cr)) {
+    PangoFontDescription* f = pango_font_description_new();
+    // The proportional face of the pages' font, from the same package.
+    pango_font_description_set_family(f, "IPAPGothic");
+    pango_font_description_set_absolute_size(f, 12 * PANGO_SCALE);
+    pango_layout_set_font_description(layout_, f);
+    pango_font_description_free(f);
+  }
+  ~painter() { g_object_unref(layout_); }
+  painter(const painter&) = delete;
+  painter& operator=(const painter&) = delete;
+
+  double x_of(double t) const {
+    const double span = r_.t_max > r_.t_min ? r_.t_max - r_.t_min : 1.0;
+    return left + (t - r_.t_min) / span * plot_w;
+  }
+  static double y_of_log(double v, int from, int to) {
+    return top + plot_h - (std::log10(v) - from) / (to - from) * plot_h;
+  }
+  double y_p(double p) const { return y_of_log(p, r_.p_decade_min, r_.p_decade_max); }
+  double y_v(double v) const { return y_of_log(v, r_.v_decade_min, r_.v_decade_max); }
+
+  // Text with its anchor: ax, ay in 0..1 of its own box (0.5, 0.5 is its middle).
+  void text(const std::string& words, double x, double y, double ax, double ay, double size = 12, double angle = 0) {
+    PangoFontDescription* f = pango_font_description_copy(pango_layout_get_font_description(layout_));
+    pango_font_description_set_absolute_size(f, size * PANGO_SCALE);
+    pango_layout_set_font_description(layout_, f);
+    pango_font_description_free(f);
+    pango_layout_set_text(layout_, words.c_str(), -1);
+    int w = 0, h = 0;
+    pango_layout_get_size(layout_, &w, &h);
+    cairo_save(cr_);
+    cairo_translate(cr_, x, y);
+    cairo_rotate(cr_, angle);
+    cairo_move_to(cr_, -ax * w / PANGO_SCALE, -ay * h / PANGO_SCALE);
+    pango_cairo_show_layout(cr_, layout_);
+    cairo_restore(cr_);
+  }
+
+  void line(double x0, double y0, double x1, double y1) {
+    cairo_move_to(cr_, x0, y0);
+    cairo_line_to(cr_, x1, y1);
+    cairo_stroke(cr_);
+  }
+  void colour_of(const colour& c) { cairo_set_source_rgb(cr_, c.r, c.g, c.b); }
+  cairo_t* cr() { return cr_; }
+
+ private:
+  cairo_t* cr_;
+  chart_range r_;
+  PangoLayout* layout_;
+};
+
+// 10 with the exponent raised and smaller, anchored by its right (ax = 1)
+// or left (ax = 0) end and its middle.
+void decade_label(painter& pt, int n, double x, double y, double ax) {
+  const std::string exponent = n < 0 ? "\u2212" + std::to_string(-n) : std::to_string(n);
+  const double base_w = 14.0, exp_w = 6.5 * static_cast<double>(n < 0 ? 1 + std::to_string(-n).size() : std::to_string(n).size());
+  const double x0 = ax == 1 ? x - base_w - exp_w : x;
+  pt.text("10", x0, y, 0, 0.5, 12);
+  pt.text(exponent, x0 + base_w, y - 5, 0, 0.5, 9);
+}
+
+std::string number(double v) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%g", v);
+  return b;
+}
+
+// A round step that gives about six temperature ticks.
+double tick_step(double span) {
+  const double raw = span / 6.0;
+  const double p = std::pow(10.0, std::floor(std::log10(raw)));
+  for (const double m : {1.0, 2.0, 5.0, 10.0}) {
+    if (raw <= m * p) return m * p;
+  }
+  return 10 * p;
+}
+
+void series(painter& pt, const std::vector<row_values>& rows, float row_values::*field, bool pressure) {
+  cairo_t* cr = pt.cr();
+  bool drawing = false;
+  for (const auto& row : rows) {
+    const double v = row.*field;
+    if (!plottable(v)) {
+      drawing = false;
+      continue;
+    }
+    const double x = pt.x_of(row.TEMP);
+    const double y = pressure ? pt.y_p(v) : pt.y_v(v);
+    if (drawing) {
+      cairo_line_to(cr, x, y);
+    } else {
+      cairo_move_to(cr, x, y);
+      drawing = true;
+    }
+  }
+  if (rows.size() == 1) cairo_rel_line_to(cr, 0.01, 0);  // a single row is a dot
+  cairo_stroke(cr);
+}
+
+void draw(cairo_t* cr, const std::vector<row_values>& rows, const chart_range& r) {
+  painter pt(cr, r);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  cairo_set_line_width(cr, 0.5);
+
+  // Grid and ticks: temperature below, pressure decades left, volume decades right.
+  const double step = tick_step(r.t_max - r.t_min);
+  cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
+  for (double t = std::ceil(r.t_min / step) * step; t <= r.t_max + 1e-9; t += step) {
+    pt.line(pt.x_of(t), top, pt.x_of(t), top + plot_h);
+  }
+  for (int d = r.p_decade_min; d <= r.p_decade_max; ++d) {
+    pt.line(left, pt.y_p(std::pow(10.0, d)), left + plot_w, pt.y_p(std::pow(10.0, d)));
+  }
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  for (double t = std::ceil(r.t_min / step) * step; t <= r.t_max + 1e-9; t += step) {
+    pt.line(pt.x_of(t), top + plot_h, pt.x_of(t), top + plot_h + 5);
+    pt.text(number(t), pt.x_of(t), top + plot_h + 8, 0.5, 0);
+  }
+  pt.colour_of(pressure_colour);
+  for (int d = r.p_decade_min; d <= r.p_decade_max; ++d) {
+    pt.line(left - 5, pt.y_p(std::pow(10.0, d)), left, pt.y_p(std::pow(10.0, d)));
+    decade_label(pt, d, left - 8, pt.y_p(std::pow(10.0, d)), 1);
+  }
+  for (int d = r.v_decade_min; d <= r.v_decade_max; ++d) {
+    const double y = pt.y_v(std::pow(10.0, d));
+    cairo_set_source_rgb(cr, 0.45, 0.2, 0.1);
+    pt.line(left + plot_w, y, left + plot_w + 5, y);
+    decade_label(pt, d, left + plot_w + 8, y, 0);
+  }
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_set_line_width(cr, 1);
+  cairo_rectangle(cr, left, top, plot_w, plot_h);
+  cairo_stroke(cr);
+
+  // The critical point: where liquid and vapour become one.
+  if (r.critical_point_shown) {
+    const double x = pt.x_of(critical_temperature);
+    const double dash[] = {4, 3};
+    cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
+    cairo_set_dash(cr, dash, 2, 0);
+    pt.line(x, top, x, top + plot_h);
+    cairo_set_dash(cr, nullptr, 0, 0);
+    if (critical_pressure <= std::pow(10.0, r.p_decade_max)) {
+      pt.colour_of(pressure_colour);
+      cairo_arc(cr, x, pt.y_p(critical_pressure), 4, 0, 2 * M_PI);
+      cairo_fill(cr);
+    }
+    cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
+    pt.text("critical point 374.15 °C, 22.12 MPa", x - 6, top + plot_h * 0.55, 1, 0.5, 11);
+  }
+
+  // The curves.
+  cairo_save(cr);
+  cairo_rectangle(cr, left, top, plot_w, plot_h);
+  cairo_clip(cr);
+  cairo_set_line_width(cr, 1.8);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  pt.colour_of(pressure_colour);
+  series(pt, rows, &row_values::PMPA, true);
+  pt.colour_of(liquid_colour);
+  series(pt, rows, &row_values::V1, false);
+  pt.colour_of(vapour_colour);
+  series(pt, rows, &row_values::V2, false);
+  cairo_restore(cr);
+
+  // Legend.
+  const struct {
+    colour c;
+    const char* label;
+  } legend[] = {{pressure_colour, "saturation pressure p (left axis)"},
+                {liquid_colour, "v1, saturated liquid (right axis)"},
+                {vapour_colour, "v2, saturated vapour (right axis)"}};
+  double y = top + 14;
+  for (const auto& item : legend) {
+    pt.colour_of(item.c);
+    cairo_set_line_width(cr, 2.5);
+    pt.line(left + 12, y, left + 36, y);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    pt.text(item.label, left + 42, y, 0, 0.5, 11);
+    y += 17;
+  }
+
+  // Title and axis labels.
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  pt.text(chart_title, width / 2, 18, 0.5, 0, 15);
+  pt.text("Temperature t (°C)", left + plot_w / 2, height - 28, 0.5, 0, 13);
+  pt.colour_of(pressure_colour);
+  pt.text("Saturation pressure p (MPa)", 24, top + plot_h / 2, 0.5, 0.5, 13, -M_PI / 2);
+  cairo_set_source_rgb(cr, 0.45, 0.2, 0.1);
+  pt.text("Specific volume v (m³/kg)", width - 24, top + plot_h / 2, 0.5, 0.5, 13, M_PI / 2);
+}
+
+cairo_status_t append_to_string(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+bool draw_chart(const std::vector<row_values>& rows, chart_format format, std::string& bytes, std::string& cause) {
+  bytes.clear();
+  if (rows.empty()) {
+    cause = "no rows to draw";
+    return false;
+  }
+  const chart_range r = range_of(rows);
+  cairo_surface_t* surface = nullptr;
+  switch (format) {
+    case chart_format::svg:
+      surface = cairo_svg_surface_create_for_stream(append_to_string, &bytes, width, height);
+      break;
+    case chart_format::pdf:
+      surface = cairo_pdf_surface_create_for_stream(append_to_string, &bytes, width, height);
+      cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, chart_title);
+      cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "vaptab");
+      break;
+    case chart_format::png:
+      // Twice the points in pixels, for a sharp picture.
+      surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(2 * width), static_cast<int>(2 * height));
+      break;
+  }
+  cairo_t* cr = cairo_create(surface);
+  if (format == chart_format::png) cairo_scale(cr, 2, 2);
+  draw(cr, rows, r);
+  cairo_show_page(cr);
+  cairo_destroy(cr);
+  cairo_status_t status = CAIRO_STATUS_SUCCESS;
+  if (format == chart_format::png) status = cairo_surface_write_to_png_stream(surface, append_to_string, &bytes);
+  cairo_surface_finish(surface);
+  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
+  cairo_surface_destroy(surface);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    cause = std::string("cannot draw the chart: ") + cairo_status_to_string(status);
+    bytes.clear();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace vaptab::drawing
