@@ -34,8 +34,11 @@ inline long double extended_exp_reduced(long double x) noexcept {
   static constexpr long double c1 = 0xeca5705fc2eefa20p-81L;     // log2(e) - c0
   long double r;
   // The operand order is the library's (AT&T fsubp %st, %st(2) is st(2) =
-  // st(0) - st(2) in gas), so that every intermediate rounds as there. At
-  // most six stack registers are in use; the clobbers keep the rest free.
+  // st(0) - st(2) in gas), so that every intermediate rounds as there. It
+  // pushes five values onto its argument: the five registers clobbered keep
+  // room for them, and leave the compiler two of its own values on the
+  // stack across the sequence, which it would otherwise store and load again
+  // (a row's pair of lanes holds that many).
   __asm__(
       "fldl2e\n\t"                // log2e : x
       "fmul %%st(1), %%st\n\t"    // x log2e : x
@@ -63,7 +66,7 @@ inline long double extended_exp_reduced(long double x) noexcept {
       "fstp %%st(1)"              // e^x
       : "=t"(r)
       : "0"(x), [c0] "m"(c0), [c1] "m"(c1)
-      : "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
+      : "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
   // A result below the normal range raises underflow, as the library's does.
   if (__builtin_expect(r < LDBL_MIN, 0)) {
     volatile long double square = r * r;
