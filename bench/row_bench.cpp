@@ -33,11 +33,14 @@
 #include "fp_environment.h"
 #include "routines.h"
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -273,6 +276,60 @@ class ratio_reporter final : public benchmark::ConsoleReporter {
   }
   std::map<std::string, double> median_ns;
 };
+// The ratio again, from passes that alternate: one pass of the exact rows
+// over the 256 temperatures, then one of the double rows, and so on, each
+// pass timed alone; the ratio is taken pass by pass and its median kept. A
+// pass lasts some 100 us, so a change in the machine's speed (which moves
+// the benchmarks above by 15 % from one to the next) falls on both sides.
+struct paired_ratio {
+  double median, low, high;  // median and the middle half's bounds
+};
+
+template <class Exact>
+paired_ratio alternate(Exact exact, int pairs) {
+  using clock = std::chrono::steady_clock;
+  const auto& t = temperatures();
+  std::vector<double> ratios;
+  ratios.reserve(static_cast<std::size_t>(pairs));
+  for (int k = 0; k < pairs; ++k) {
+    const auto t0 = clock::now();
+    exact(t);
+    const auto t1 = clock::now();
+    for (float T : t) {
+      double_result r = double_row(static_cast<double>(T));
+      benchmark::DoNotOptimize(r);
+    }
+    const auto t2 = clock::now();
+    ratios.push_back(std::chrono::duration<double>(t1 - t0).count() / std::chrono::duration<double>(t2 - t1).count());
+  }
+  std::sort(ratios.begin(), ratios.end());
+  const auto at = [&](double q) { return ratios[static_cast<std::size_t>(q * static_cast<double>(ratios.size() - 1))]; };
+  return paired_ratio{at(0.5), at(0.25), at(0.75)};
+}
+
+void report_alternating(int pairs) {
+  const paired_ratio chunked = alternate(
+      [](const std::array<float, n_temperatures>& t) {
+        std::array<steam::table_row, 32> r;
+        for (std::size_t i = 0; i < t.size(); i += r.size()) {
+          steam::table_rows_at(std::span<const float>(t.data() + i, r.size()), r);
+          benchmark::DoNotOptimize(r);
+        }
+      },
+      pairs);
+  const paired_ratio single = alternate(
+      [](const std::array<float, n_temperatures>& t) {
+        for (float T : t) {
+          row r = exact_row(T);
+          benchmark::DoNotOptimize(r);
+        }
+      },
+      pairs);
+  std::printf("alternating passes (%d pairs, median [middle half]): rows in chunks of 32 %.2f [%.2f, %.2f], "
+              "one row alone %.2f [%.2f, %.2f] times the double row\n",
+              pairs, chunked.median, chunked.low, chunked.high, single.median, single.low, single.high);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -297,6 +354,7 @@ int main(int argc, char** argv) {
   if (checked != reporter.median_ns.end() && plain != reporter.median_ns.end()) {
     std::printf("checked row: %.1f ns, ratio %.2f\n", checked->second, checked->second / plain->second);
   }
+  report_alternating(2001);
   for (const auto& [library, ours] : {std::pair{"BM_library_expl", "BM_extended_exp"}, std::pair{"BM_library_logl", "BM_extended_ln"}}) {
     const auto l = reporter.median_ns.find(library);
     const auto o = reporter.median_ns.find(ours);

@@ -44,7 +44,7 @@ floor=$build/bench/write_floor
 export LC_ALL=C
 
 echo "== one table row"
-"$build/bench/row_bench" --benchmark_min_time=0.5 | grep -E '^(row: |rows in chunks|checked row: )'
+"$build/bench/row_bench" --benchmark_min_time=0.5 | grep -E '^(row: |rows in chunks|checked row: |alternating passes)'
 
 # One run of a command: its wall time and its CPU time (user + system), in
 # milliseconds. The CPU time is the steadier figure on a machine that others
