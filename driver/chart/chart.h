@@ -38,7 +38,7 @@ chart_range range_of(const std::vector<row_values>& rows);
 
 // The chart of the rows as the bytes of a file of the given format; false,
 // with the reason in `cause`, when it cannot be drawn (no rows, a build
-// without Cairo).
+// without Cairo, a drawing library that cannot be loaded).
 bool draw_chart(const std::vector<row_values>& rows, chart_format format, std::string& bytes, std::string& cause);
 
 }  // namespace vaptab::chart

@@ -22,7 +22,6 @@ std::string table_title(float pitch, float tmax) {
          " \xC2\xB0" "C";
 }
 
-
 bool drawing_supported() noexcept {
   std::string why;
   return drawing::module(why) != nullptr;

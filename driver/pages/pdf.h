@@ -16,11 +16,13 @@ namespace vaptab::pages {
 // The font family asked of fontconfig.
 inline constexpr std::string_view font_family = "IPAGothic";
 
-// Whether the program was built with Cairo and Pango.
+// Whether the program can draw: built with Cairo and Pango, and its drawing
+// library there to load (drawing/drawing.h).
 bool drawing_supported() noexcept;
 
 // Empty when the font is there; otherwise why it is not (no drawing at all
-// in this build, or fontconfig offering another family in its place).
+// in this build, a drawing library that cannot be loaded, or fontconfig
+// offering another family in its place).
 std::string font_problem();
 
 struct pdf_settings {
