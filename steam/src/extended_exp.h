@@ -35,10 +35,11 @@ inline long double extended_exp_reduced(long double x) noexcept {
   long double r;
   // The operand order is the library's (AT&T fsubp %st, %st(2) is st(2) =
   // st(0) - st(2) in gas), so that every intermediate rounds as there. It
-  // pushes five values onto its argument: the five registers clobbered keep
-  // room for them, and leave the compiler two of its own values on the
+  // pushes five values onto its argument. GCC keeps room for them when five
+  // registers are clobbered, and may then leave two values of its own on the
   // stack across the sequence, which it would otherwise store and load again
-  // (a row's pair of lanes holds that many).
+  // (a row's pair of lanes holds that many). Clang takes x87 clobbers only
+  // as the registers right below the operands, so there all seven go.
   __asm__(
       "fldl2e\n\t"                // log2e : x
       "fmul %%st(1), %%st\n\t"    // x log2e : x
@@ -66,7 +67,11 @@ inline long double extended_exp_reduced(long double x) noexcept {
       "fstp %%st(1)"              // e^x
       : "=t"(r)
       : "0"(x), [c0] "m"(c0), [c1] "m"(c1)
+#if defined(__clang__)
+      : "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
+#else
       : "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
+#endif
   // A result below the normal range raises underflow, as the library's does.
   if (__builtin_expect(r < LDBL_MIN, 0)) {
     volatile long double square = r * r;
