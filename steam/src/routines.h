@@ -24,17 +24,21 @@ void STVRG1(const single_value<A>& T, const single_value<A>& P, single_value<A>&
 template <class A>
 void STVL68(const single_value<A>& T, const single_value<A>& P, single_value<A>& V2);
 
-extern template void SATPRS<checked_arithmetic>(const float& T, float& PBAR, float& PMPA, float& PKGM2);
-extern template void STVRG1<checked_arithmetic>(const float& T, const float& P, float& V1);
-extern template void STVL68<checked_arithmetic>(const float& T, const float& P, float& V2);
-#if !VAPTAB_SOFT_EXTENDED
-extern template void SATPRS<unchecked_arithmetic>(const float& T, float& PBAR, float& PMPA, float& PKGM2);
-extern template void STVRG1<unchecked_arithmetic>(const float& T, const float& P, float& V1);
-extern template void STVL68<unchecked_arithmetic>(const float& T, const float& P, float& V2);
-extern template void SATPRS<lane_arithmetic>(const lane_floats& T, lane_floats& PBAR, lane_floats& PMPA, lane_floats& PKGM2);
-extern template void STVRG1<lane_arithmetic>(const lane_floats& T, const lane_floats& P, lane_floats& V1);
-extern template void STVL68<lane_arithmetic>(const lane_floats& T, const lane_floats& P, lane_floats& V2);
+// The arithmetics the routines are built for: VAPTAB_EACH_ARITHMETIC(X)
+// expands X(A) for each of them. Each routine's own file instantiates the
+// routine for them all; everywhere else uses those instances.
+#if VAPTAB_SOFT_EXTENDED
+#define VAPTAB_EACH_ARITHMETIC(X) X(checked_arithmetic)
+#else
+#define VAPTAB_EACH_ARITHMETIC(X) X(checked_arithmetic) X(unchecked_arithmetic) X(lane_arithmetic)
 #endif
+
+#define VAPTAB_INSTANCES_ELSEWHERE(A)                                                                          \
+  extern template void SATPRS<A>(const single_value<A>&, single_value<A>&, single_value<A>&, single_value<A>&); \
+  extern template void STVRG1<A>(const single_value<A>&, const single_value<A>&, single_value<A>&);             \
+  extern template void STVL68<A>(const single_value<A>&, const single_value<A>&, single_value<A>&);
+VAPTAB_EACH_ARITHMETIC(VAPTAB_INSTANCES_ELSEWHERE)
+#undef VAPTAB_INSTANCES_ELSEWHERE
 
 // The table row without the floating-point guard, with every operation
 // checked.

@@ -77,11 +77,9 @@ void routine::SATPRS(const single_value<A>& T, single_value<A>& PBAR, single_val
   PKGM2 = store_single((pbar / bar_per_kgf_cm2) * cm2_per_m2).value;
 }
 
-template void routine::SATPRS<checked_arithmetic>(const float& T, float& PBAR, float& PMPA, float& PKGM2);
-#if !VAPTAB_SOFT_EXTENDED
-template void routine::SATPRS<unchecked_arithmetic>(const float& T, float& PBAR, float& PMPA, float& PKGM2);
-template void routine::SATPRS<lane_arithmetic>(const lane_floats& T, lane_floats& PBAR, lane_floats& PMPA, lane_floats& PKGM2);
-#endif
+#define VAPTAB_INSTANCE(A) template void routine::SATPRS<A>(const single_value<A>&, single_value<A>&, single_value<A>&, single_value<A>&);
+VAPTAB_EACH_ARITHMETIC(VAPTAB_INSTANCE)
+#undef VAPTAB_INSTANCE
 
 void SATPRS(const float& T, float& PBAR, float& PMPA, float& PKGM2) {
   const fp_environment env;

@@ -169,11 +169,9 @@ void routine::STVL68(const single_value<A>& T, const single_value<A>& P, single_
   at(41); V2 = store_single(Chi * vc).value;
 }
 
-template void routine::STVL68<checked_arithmetic>(const float& T, const float& P, float& V2);
-#if !VAPTAB_SOFT_EXTENDED
-template void routine::STVL68<unchecked_arithmetic>(const float& T, const float& P, float& V2);
-template void routine::STVL68<lane_arithmetic>(const lane_floats& T, const lane_floats& P, lane_floats& V2);
-#endif
+#define VAPTAB_INSTANCE(A) template void routine::STVL68<A>(const single_value<A>&, const single_value<A>&, single_value<A>&);
+VAPTAB_EACH_ARITHMETIC(VAPTAB_INSTANCE)
+#undef VAPTAB_INSTANCE
 
 void STVL68(const float& T, const float& P, float& V2) {
   const fp_environment env;

@@ -144,11 +144,9 @@ void routine::STVRG1(const single_value<A>& T, const single_value<A>& P, single_
   at(31); V1 = store_single(chi * vc).value;
 }
 
-template void routine::STVRG1<checked_arithmetic>(const float& T, const float& P, float& V1);
-#if !VAPTAB_SOFT_EXTENDED
-template void routine::STVRG1<unchecked_arithmetic>(const float& T, const float& P, float& V1);
-template void routine::STVRG1<lane_arithmetic>(const lane_floats& T, const lane_floats& P, lane_floats& V1);
-#endif
+#define VAPTAB_INSTANCE(A) template void routine::STVRG1<A>(const single_value<A>&, const single_value<A>&, single_value<A>&);
+VAPTAB_EACH_ARITHMETIC(VAPTAB_INSTANCE)
+#undef VAPTAB_INSTANCE
 
 void STVRG1(const float& T, const float& P, float& V1) {
   const fp_environment env;
