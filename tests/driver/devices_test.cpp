@@ -141,18 +141,16 @@ TEST(PrinterEncoding, WithUtf8ThePrinterFileReceivesTheTableInUtf8) {
   };
   for (const row& r : table) {
     SCOPED_TRACE(r.name);
-    scratch_dir dir;
     program_run run;
     run.arguments = r.arguments;
     run.input = r.input;
-    run.environment = {{"VAPTAB_PRINTER", dir.file("printer")}};
-    const run_result got = vaptab(run);
+    const auto [got, printer] = vaptab_printing(run);
     ASSERT_TRUE(got.exited) << describe_end(got);
     EXPECT_EQ(got.status, 0);
     EXPECT_EQ(escaped(got.err), "");
     const std::string expected = utf8_of_sjis(table_stream(temperatures(r.rows, 1000), false) + "\r\n");
     ASSERT_NE(expected, table_stream(temperatures(r.rows, 1000), false) + "\r\n");
-    EXPECT_TRUE(same_bytes(mask_rows(file_bytes(dir.file("printer"))), expected));
+    EXPECT_TRUE(same_bytes(mask_rows(printer), expected));
   }
 }
 

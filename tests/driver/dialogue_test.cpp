@@ -96,16 +96,13 @@ void check_answers(question q, const std::vector<answer_case>& cases) {
   for (const answer_case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + ": \"" + escaped(c.line) + "\"");
     const dialogue d = with_answer(q, c);
-    scratch_dir dir;
     program_run r;
     r.input = d.input;
-    r.environment = {{"VAPTAB_PRINTER", dir.file("prn")}};
-    const run_result got = vaptab(r);
+    const auto [got, printer] = vaptab_printing(r);
     ASSERT_TRUE(got.exited) << describe_end(got);
     EXPECT_EQ(got.status, 0);
     EXPECT_TRUE(same_bytes(got.out, d.screen));
     EXPECT_EQ(escaped(got.err), "");
-    const std::string printer = file_bytes(dir.file("prn"));
     EXPECT_TRUE(same_bytes(mask_rows(printer), table_stream(temperatures(d.rows, 1000), false) + "\r\n"));
   }
 }
@@ -225,20 +222,13 @@ TEST(Dialogue, SeveralWrongAnswersInARow) {
 
 // ------------------------------------------------------------------ pause
 
-struct paused_run {
-  run_result got;
-  std::string printer;
-};
-
 // Pitch 10, maximum 10: one row on the printer; `pause_line` at the pause.
-paused_run run_with_pause(const scratch_dir& dir, const std::string& pause_line,
-                          std::vector<std::pair<std::string, std::string>> environment = {}) {
+printed_run run_with_pause(const std::string& pause_line,
+                           std::vector<std::pair<std::string, std::string>> environment = {}) {
   program_run r;
   r.input = "4\n10\n1\n" + pause_line;
-  environment.emplace_back("VAPTAB_PRINTER", dir.file("prn"));
-  r.environment = environment;
-  paused_run p{vaptab(r), file_bytes(dir.file("prn"))};
-  return p;
+  r.environment = std::move(environment);
+  return vaptab_printing(r);
 }
 
 // The screen of such a run, `between` what appears after the pause text.
@@ -261,7 +251,7 @@ TEST(Pause, LinesOfAtMostOneCharacterAfterTrailingBlanksContinueAtOnce) {
       f << "#!/bin/sh\n: > '" << marker << "'\n";
     }
     std::filesystem::permissions(comspec, std::filesystem::perms::owner_all);
-    const paused_run p = run_with_pause(dir, line, {{"COMSPEC", comspec}});
+    const printed_run p = run_with_pause(line, {{"COMSPEC", comspec}});
     ASSERT_TRUE(p.got.exited) << describe_end(p.got);
     EXPECT_EQ(p.got.status, 0);
     EXPECT_TRUE(same_bytes(p.got.out, paused_screen("")));
@@ -271,8 +261,7 @@ TEST(Pause, LinesOfAtMostOneCharacterAfterTrailingBlanksContinueAtOnce) {
 }
 
 TEST(Pause, ACommandRunsAndItsOutputComesBetweenThePauseTextAndTheRest) {
-  scratch_dir dir;
-  const paused_run p = run_with_pause(dir, "printf X\n");
+  const printed_run p = run_with_pause("printf X\n");
   ASSERT_TRUE(p.got.exited) << describe_end(p.got);
   EXPECT_EQ(p.got.status, 0);
   EXPECT_TRUE(same_bytes(p.got.out, paused_screen("X")));
@@ -282,7 +271,7 @@ TEST(Pause, ACommandRunsAndItsOutputComesBetweenThePauseTextAndTheRest) {
 TEST(Pause, TheProgramWaitsForTheCommandAndIgnoresItsResult) {
   scratch_dir dir;
   const std::string file = dir.file("some-temp-file");
-  const paused_run p = run_with_pause(dir, "echo hello >" + file + "; sleep 0.2; printf LATE; exit 3\n");
+  const printed_run p = run_with_pause("echo hello >" + file + "; sleep 0.2; printf LATE; exit 3\n");
   ASSERT_TRUE(p.got.exited) << describe_end(p.got);
   EXPECT_EQ(p.got.status, 0);
   EXPECT_EQ(file_bytes(file), "hello\n");
@@ -310,7 +299,7 @@ TEST(Pause, TheInterpreterNamedByComspecGetsSlashCAndTheLineAsOneArgument) {
       f << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\000' \"$a\"; done > '" << recorded << "'\nexit 5\n";
     }
     std::filesystem::permissions(comspec, std::filesystem::perms::owner_all);
-    const paused_run p = run_with_pause(dir, r.line, {{"COMSPEC", comspec}});
+    const printed_run p = run_with_pause(r.line, {{"COMSPEC", comspec}});
     ASSERT_TRUE(p.got.exited) << describe_end(p.got);
     EXPECT_EQ(p.got.status, 0);
     EXPECT_EQ(escaped(file_bytes(recorded)), escaped(r.arguments));
@@ -320,7 +309,7 @@ TEST(Pause, TheInterpreterNamedByComspecGetsSlashCAndTheLineAsOneArgument) {
 
 TEST(Pause, AComspecThatCannotBeStartedLeavesTheLineToTheShell) {
   scratch_dir dir;
-  const paused_run p = run_with_pause(dir, "printf Y\n", {{"COMSPEC", dir.file("no-such-interpreter")}});
+  const printed_run p = run_with_pause("printf Y\n", {{"COMSPEC", dir.file("no-such-interpreter")}});
   ASSERT_TRUE(p.got.exited) << describe_end(p.got);
   EXPECT_EQ(p.got.status, 0);
   EXPECT_TRUE(same_bytes(p.got.out, paused_screen("Y")));

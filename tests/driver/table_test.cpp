@@ -24,18 +24,15 @@ std::string screen_to_print_prompt() {
 TEST(Table, OnThePrinterWithPitch10) {
   for (const int rows : {0, 1, 10, 45, 46}) {
     SCOPED_TRACE(std::to_string(rows) + " rows");
-    scratch_dir dir;
     program_run r;
     r.input = "4\n" + std::to_string(rows * 10 + (rows == 0 ? 5 : 0)) + "\n1\n\n";
-    r.environment = {{"VAPTAB_PRINTER", dir.file("prn")}};
-    const run_result got = vaptab(r);
+    const auto [got, printer] = vaptab_printing(r);
     ASSERT_TRUE(got.exited) << describe_end(got);
     EXPECT_EQ(got.status, 0);
     EXPECT_EQ(escaped(got.err), "");
     // Nothing of the table on the screen; the stop ends the pause's line.
     EXPECT_TRUE(same_bytes(got.out, screen_to_print_prompt() + " " + text().paper_message + "\r\n" +
                                         std::string(pause_text) + "\r\n" + std::string(stop_text) + "\r\n"));
-    const std::string printer = file_bytes(dir.file("prn"));
     EXPECT_TRUE(same_bytes(mask_rows(printer), table_stream(temperatures(rows, 10000), false) + "\r\n"));
     EXPECT_TRUE(printer.starts_with("\r\n " + text().title));
     EXPECT_TRUE(printer.ends_with("\r\n\f\b \r\r\n"));
@@ -60,14 +57,11 @@ TEST(Table, OnTheScreenWithPitch10) {
 }
 
 TEST(Table, ThePagesOfALongTableOnThePrinter) {
-  scratch_dir dir;
   program_run r;
   r.input = "3\n200\n1\n\n";  // 200 rows: four full pages and one of 20
-  r.environment = {{"VAPTAB_PRINTER", dir.file("prn")}};
-  const run_result got = vaptab(r);
+  const auto [got, printer] = vaptab_printing(r);
   ASSERT_TRUE(got.exited) << describe_end(got);
   EXPECT_EQ(got.status, 0);
-  const std::string printer = file_bytes(dir.file("prn"));
   EXPECT_TRUE(same_bytes(mask_rows(printer), table_stream(temperatures(200, 1000), false) + "\r\n"));
   std::size_t pages = 0;
   for (std::size_t at = printer.find('\f'); at != std::string::npos; at = printer.find('\f', at + 1)) ++pages;
@@ -137,11 +131,9 @@ TEST(Table, AnOverflowInTheVapourVolumeEndsTheTableWithItsReport) {
 }
 
 TEST(Table, AnOverflowWhilePrintingEndsThePrintersLineAndTheScreens) {
-  scratch_dir dir;
   program_run r;
   r.input = "4\n2000\n1\n\n";
-  r.environment = {{"VAPTAB_PRINTER", dir.file("prn")}};
-  const run_result got = vaptab(r);
+  const auto [got, printer] = vaptab_printing(r);
   ASSERT_TRUE(got.exited) << describe_end(got);
   EXPECT_EQ(got.status, 128 + 4);
   EXPECT_TRUE(std::regex_match(got.err, std::regex("\r\nSTVL68\\([0-9]+\\) : run-time error M6104: MATH\r\n"
@@ -149,7 +141,6 @@ TEST(Table, AnOverflowWhilePrintingEndsThePrintersLineAndTheScreens) {
       << escaped(got.err);
   EXPECT_TRUE(same_bytes(got.out, screen_to_print_prompt() + " " + text().paper_message + "\r\n" +
                                       std::string(pause_text) + "\r\n"));
-  const std::string printer = file_bytes(dir.file("prn"));
   const row_summary s = summarize_rows(printer);
   ASSERT_GT(s.rows, 0);
   EXPECT_TRUE(same_bytes(mask_rows(printer), table_stream(temperatures(s.rows, 10000), false, false) + "\r\n"));

@@ -165,19 +165,17 @@ TEST(Terminal, AnEndOfInputIsAnInputErrorAndTheQuestionIsAskedAgain) {
 
 TEST(Terminal, AfterThePrinterTheStopEndsThePauseLineAndTheProgramOneMore) {
   const texts& t = text();
-  scratch_dir dir;
   program_run r;
   r.terminal = true;
   r.input = "4\n10\n1\n\n";
-  r.environment = {{"VAPTAB_PRINTER", dir.file("prn")}};
-  const run_result got = vaptab(r);
+  const auto [got, printer] = vaptab_printing(r);
   ASSERT_TRUE(got.exited) << describe_end(got);
   EXPECT_EQ(got.status, 0);
   const std::string screen = terminal_opening() + on_new_line(t.pitch_prompt) + on_new_line(t.tmax_prompt) +
                              "\r\n" + t.print_question + on_new_line(t.print_prompt) + t.paper_message + "\r\n" +
                              std::string(pause_text) + "\r\n" + std::string(stop_text) + "\r\n";
   EXPECT_TRUE(same_bytes(got.out, screen));
-  EXPECT_TRUE(same_bytes(mask_rows(file_bytes(dir.file("prn"))), table_stream({"10.000"}, false) + "\r\n"));
+  EXPECT_TRUE(same_bytes(mask_rows(printer), table_stream({"10.000"}, false) + "\r\n"));
 }
 
 // Typed on a terminal but written to a file: the console's states are

@@ -60,21 +60,19 @@ std::vector<std::string> words(const std::string& args) {
 // shell's redirection.
 run_result run(const std::string& args, const std::string& input = "", environment env = {{"LC_ALL", "C"}},
                std::vector<std::string> unset = {}) {
-  const vaptab_test::scratch_dir dir;
   vaptab_test::program_run p;
   p.arguments = words(args);
   p.input = input;
   p.input_file = true;
   p.environment = std::move(env);
-  p.environment.emplace_back("VAPTAB_PRINTER", dir.file("printer"));
   p.unset_environment = std::move(unset);
   p.timeout = std::chrono::seconds(60);
-  const vaptab_test::run_result got = vaptab_test::vaptab(p);
+  const auto [got, printer] = vaptab_test::vaptab_printing(p);
   run_result r;
   r.status = got.exited ? got.status : -1;
   r.out = got.out;
   r.err = got.err;
-  r.printer = vaptab_test::file_bytes(dir.file("printer"));
+  r.printer = printer;
   return r;
 }
 

@@ -54,4 +54,18 @@ inline std::string file_bytes(const std::string& path) {
 
 inline bool file_exists(const std::string& path) { return std::filesystem::exists(path); }
 
+// A run with the printer set to a file of its own (VAPTAB_PRINTER, added to
+// the run's environment): how it ended, and every byte the printer got.
+struct printed_run {
+  run_result got;
+  std::string printer;
+};
+inline printed_run vaptab_printing(program_run run) {
+  const scratch_dir dir;
+  run.environment.emplace_back("VAPTAB_PRINTER", dir.file("printer"));
+  printed_run p{vaptab(run), {}};
+  p.printer = file_bytes(dir.file("printer"));
+  return p;
+}
+
 }  // namespace vaptab_test

@@ -265,13 +265,10 @@ TEST_P(WholeTable, OnTheScreen) {
 
 TEST_P(WholeTable, OnThePrinter) {
   const table_case& c = GetParam();
-  scratch_dir dir;
-  program_run r = run_of({}, std::string(c.kpitch) + "\n" + c.max + "\n1\n\n");
-  r.environment = {{"VAPTAB_PRINTER", dir.file("prn")}};
-  const run_result got = vaptab_test::vaptab(r);
+  const auto [got, printer] = vaptab_test::vaptab_printing(run_of({}, std::string(c.kpitch) + "\n" + c.max + "\n1\n\n"));
   expect_end(got);
   EXPECT_EQ(got.out.find(shown_header()), std::string::npos) << "a row on the screen";
-  EXPECT_TRUE(rows_match(read_table(file_bytes(dir.file("prn")), shown_header()), model()));
+  EXPECT_TRUE(rows_match(read_table(printer, shown_header()), model()));
 }
 
 TEST_P(WholeTable, OnStandardOutputFromTheCommandLine) {
@@ -283,12 +280,9 @@ TEST_P(WholeTable, OnStandardOutputFromTheCommandLine) {
 
 TEST_P(WholeTable, OnThePrinterFromTheCommandLine) {
   const table_case& c = GetParam();
-  scratch_dir dir;
-  program_run r = run_of({"--step", c.step, "--max", c.max, "--printer"});
-  r.environment = {{"VAPTAB_PRINTER", dir.file("prn")}};
-  const run_result got = vaptab_test::vaptab(r);
+  const auto [got, printer] = vaptab_test::vaptab_printing(run_of({"--step", c.step, "--max", c.max, "--printer"}));
   expect_end(got);
-  EXPECT_TRUE(rows_match(read_table(file_bytes(dir.file("prn")), shown_header()), model()));
+  EXPECT_TRUE(rows_match(read_table(printer, shown_header()), model()));
 }
 
 TEST_P(WholeTable, AsCsv) {

@@ -50,15 +50,13 @@ TEST(PrinterStreams, MatchTheReviewedFilesByteForByte) {
   };
   for (const stream_case& c : cases) {
     SCOPED_TRACE(c.name);
-    scratch_dir dir;
     program_run r;
     r.arguments = c.arguments;
     r.input = c.answers;
-    r.environment = {{"VAPTAB_PRINTER", dir.file("prn")}};
-    const run_result got = vaptab(r);
+    const auto [got, printer] = vaptab_printing(r);
     ASSERT_TRUE(got.exited) << describe_end(got);
     EXPECT_EQ(got.status, c.status);
-    EXPECT_TRUE(same_stream(c.printer, file_bytes(dir.file("prn"))));
+    EXPECT_TRUE(same_stream(c.printer, printer));
     if (c.report != nullptr) {
       EXPECT_TRUE(same_stream(c.report, got.err));
     } else {
