@@ -12,6 +12,7 @@
 #include <pango/pangocairo.h>
 
 #include "chart/chart.h"
+#include "drawing/cairo_stream.h"
 #include "drawing/drawing.h"
 #include "pages/pdf.h"
 
@@ -235,11 +236,6 @@ void draw(cairo_t* cr, const std::vector<row_values>& rows, const chart_range& r
   pt.text("Specific volume v (m³/kg)", width - 24, top + plot_h / 2, 0.5, 0.5, 13, M_PI / 2);
 }
 
-cairo_status_t append_to_string(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-  return CAIRO_STATUS_SUCCESS;
-}
-
 }  // namespace
 
 bool draw_chart(const std::vector<row_values>& rows, chart_format format, std::string& bytes, std::string& cause) {
@@ -271,15 +267,7 @@ bool draw_chart(const std::vector<row_values>& rows, chart_format format, std::s
   cairo_destroy(cr);
   cairo_status_t status = CAIRO_STATUS_SUCCESS;
   if (format == chart_format::png) status = cairo_surface_write_to_png_stream(surface, append_to_string, &bytes);
-  cairo_surface_finish(surface);
-  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
-  cairo_surface_destroy(surface);
-  if (status != CAIRO_STATUS_SUCCESS) {
-    cause = std::string("cannot draw the chart: ") + cairo_status_to_string(status);
-    bytes.clear();
-    return false;
-  }
-  return true;
+  return finish_stream(surface, status, bytes, cause, "draw the chart");
 }
 
 }  // namespace vaptab::drawing

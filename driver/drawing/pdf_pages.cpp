@@ -11,6 +11,7 @@
 #include <pango/pangocairo.h>
 #include <strings.h>
 
+#include "drawing/cairo_stream.h"
 #include "drawing/drawing.h"
 #include "pages/pdf.h"
 
@@ -47,11 +48,6 @@ std::string font_problem() {
 }
 
 namespace {
-
-cairo_status_t append_to_string(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-  return CAIRO_STATUS_SUCCESS;
-}
 
 // One line's text and, for each byte that starts a character, the columns
 // that the character takes.
@@ -160,15 +156,7 @@ bool make_pdf(const std::vector<printed_page>& pages, const pdf_settings& settin
   }
   g_object_unref(layout);
   cairo_destroy(cr);
-  cairo_surface_finish(surface);
-  const cairo_status_t status = cairo_surface_status(surface);
-  cairo_surface_destroy(surface);
-  if (status != CAIRO_STATUS_SUCCESS) {
-    cause = std::string("cannot make the PDF: ") + cairo_status_to_string(status);
-    pdf.clear();
-    return false;
-  }
-  return true;
+  return finish_stream(surface, CAIRO_STATUS_SUCCESS, pdf, cause, "make the PDF");
 }
 
 }  // namespace vaptab::drawing
