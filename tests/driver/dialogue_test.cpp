@@ -6,6 +6,7 @@
 // read continues the prompt's line with its first byte written as text.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -112,8 +113,11 @@ const std::string long_line(std::string start, std::size_t bytes) {
   return start + "\n";
 }
 
-TEST(Dialogue, PitchAnswers) {
-  check_answers(question::pitch, {
+// Answers that both questions of a two-column integer field (the pitch, 1 to
+// 4, and the printer, 1 or 2) read alike and refuse, followed by a
+// question's own cases.
+std::vector<answer_case> with_refused_by_both(std::initializer_list<answer_case> own) {
+  std::vector<answer_case> cases{
       {"zero", "0\n", outcome::silent},
       {"five", "5\n", outcome::silent},
       {"minus one", "-1\n", outcome::silent},
@@ -122,12 +126,20 @@ TEST(Dialogue, PitchAnswers) {
       {"one and a point", "1.\n", outcome::input_error},
       {"123 reads as 12", "123\n", outcome::silent},
       {"an empty line reads as 0", "\n", outcome::silent},
-      {"a lone minus reads as 0", "-\n", outcome::silent},
-      {"minus, blank, 3 reads as -3", "- 3\n", outcome::silent},
       {"an exponent", "E5\n", outcome::input_error},
       {"1E", "1E\n", outcome::input_error},
       {"the comma ends the field at 37", "37,5\n", outcome::silent},
       {"radix form #A is 10", "#A\n", outcome::silent},
+      {"the end-of-file byte", "\x1a\n", outcome::input_error},
+  };
+  cases.insert(cases.end(), own);
+  return cases;
+}
+
+TEST(Dialogue, PitchAnswers) {
+  check_answers(question::pitch, with_refused_by_both({
+      {"a lone minus reads as 0", "-\n", outcome::silent},
+      {"minus, blank, 3 reads as -3", "- 3\n", outcome::silent},
       {"radix form #3 is 3", "#3\n", outcome::accepted},
       {"G is no hexadecimal digit", "#G\n", outcome::input_error},
       {"1 and # is radix 1", "1#\n", outcome::input_error},
@@ -142,9 +154,8 @@ TEST(Dialogue, PitchAnswers) {
       {"a line of 131 bytes", long_line("3", 131), outcome::accepted},
       {"a line of 132 bytes fills the buffer", long_line("3", 132), outcome::input_error},
       {"a line of 200 bytes", long_line("3", 200), outcome::input_error},
-      {"the end-of-file byte", "\x1a\n", outcome::input_error},
       {"the end-of-file byte after an answer", "3\x1a\n", outcome::input_error},
-  });
+  }));
 }
 
 TEST(Dialogue, MaximumTemperatureAnswers) {
@@ -182,30 +193,16 @@ TEST(Dialogue, MaximumTemperatureAnswers) {
 }
 
 TEST(Dialogue, PrintAnswers) {
-  check_answers(question::print, {
-      {"zero", "0\n", outcome::silent},
+  check_answers(question::print, with_refused_by_both({
       {"three", "3\n", outcome::silent},
-      {"five", "5\n", outcome::silent},
-      {"minus one", "-1\n", outcome::silent},
-      {"99", "99\n", outcome::silent},
-      {"a letter", "a\n", outcome::input_error},
-      {"one and a point", "1.\n", outcome::input_error},
-      {"123 reads as 12", "123\n", outcome::silent},
-      {"an empty line reads as 0", "\n", outcome::silent},
-      {"an exponent", "E5\n", outcome::input_error},
-      {"1E", "1E\n", outcome::input_error},
-      {"the comma ends the field at 37", "37,5\n", outcome::silent},
-      {"radix form #A is 10", "#A\n", outcome::silent},
       {"radix form #1 is 1", "#1\n", outcome::accepted},
       {"1 and a comma", "1,5\n", outcome::accepted},
       {"a line of 200 bytes", long_line("1", 200), outcome::input_error},
-      {"the end-of-file byte", "\x1a\n", outcome::input_error},
-  });
+  }));
 }
 
 TEST(Dialogue, SeveralWrongAnswersInARow) {
   const texts& t = text();
-  scratch_dir dir;
   program_run r;
   r.input = "9\nx\n4\n-5\nq\n10\n7\n2\n";
   const run_result got = vaptab(r);
