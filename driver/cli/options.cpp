@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include <array>
+#include <stdexcept>
 #include <vector>
 
 #include "chart/chart.h"
@@ -49,10 +50,6 @@ bool chart_file_type_known(std::string_view path) {
   return chart::format_of(std::string(path), ignored);
 }
 
-enum option_id : int {
-  opt_step = 256, opt_max, opt_printer, opt_csv, opt_encoding, opt_help, opt_version, opt_pdf, opt_chart, opt_paper
-};
-
 // The value between quotes, its control characters written as escapes so
 // that the message stays one line. Built by appending: GCC 12 warns falsely
 // (-Wrestrict) on "'" + string.
@@ -89,26 +86,91 @@ bool all_field(std::string_view value, std::size_t width) {
   return value.size() <= width && value.find_first_of(" \t,\r\n") == std::string_view::npos;
 }
 
+// The options and how they go together, one line each: what an option needs
+// (at least one of the options named must be given too) and what it
+// excludes (none of them may be), each with the message that a command line
+// breaking it gets. The relations are checked option by option in this
+// order, needs before excludes, and the first one broken is the message.
+enum option_id : int {
+  opt_step = 256, opt_max, opt_printer, opt_csv, opt_encoding, opt_help, opt_version, opt_pdf, opt_chart, opt_paper
+};
+
+using option_set = unsigned;
+constexpr option_set bit(option_id id) { return option_set{1} << (id - opt_step); }
+
+constexpr option_set a_table = bit(opt_step);  // --max is needed by --step itself
+constexpr option_set destinations = bit(opt_printer) | bit(opt_csv) | bit(opt_pdf) | bit(opt_chart);
+constexpr option_set pages = bit(opt_printer) | bit(opt_pdf);
+constexpr const char* one_destination = "only one of --printer, --csv, --pdf and --chart can be given";
+
+struct relation {
+  option_set others = 0;  // none: no relation
+  const char* message = nullptr;
+};
+
+struct option_entry {
+  option_id id;
+  const char* name;
+  int has_arg;
+  std::array<relation, 2> needs;     // each: at least one of `others`
+  std::array<relation, 2> excludes;  // each: none of `others`
+};
+
+constexpr std::array<option_entry, 10> option_table{{
+    {opt_step, "step", required_argument, {{{bit(opt_max), "--step needs --max"}}}, {}},
+    {opt_max, "max", required_argument, {{{bit(opt_step), "--max needs --step"}}}, {}},
+    {opt_printer, "printer", no_argument, {{{a_table, "--printer needs --step and --max"}}},
+     {{{bit(opt_csv), "--printer and --csv cannot be combined: CSV goes to standard output"},
+       {destinations & ~bit(opt_printer), one_destination}}}},
+    {opt_csv, "csv", no_argument, {{{a_table, "--csv needs --step and --max"}}},
+     {{{destinations & ~bit(opt_csv), one_destination}}}},
+    {opt_pdf, "pdf", required_argument, {{{a_table, "--pdf needs --step and --max"}}},
+     {{{destinations & ~bit(opt_pdf), one_destination}}}},
+    {opt_chart, "chart", required_argument, {{{a_table, "--chart needs --step and --max"}}},
+     {{{destinations & ~bit(opt_chart), one_destination}}}},
+    {opt_paper, "paper", required_argument,
+     {{{a_table, "--paper needs --step and --max"},
+       {pages, "--paper needs --printer or --pdf: only printed pages have paper"}}},
+     {}},
+    {opt_encoding, "encoding", required_argument, {}, {}},
+    {opt_help, "help", no_argument, {}, {}},
+    {opt_version, "version", no_argument, {}, {}},
+}};
+
+const option_entry& entry_of(int id) {
+  for (const option_entry& e : option_table) {
+    if (e.id == id) return e;
+  }
+  throw std::logic_error("entry_of: an option outside the table");
+}
+
+// The first relation that the given options break, or nullptr.
+const char* broken_relation(option_set given) {
+  for (const option_entry& e : option_table) {
+    if ((given & bit(e.id)) == 0) continue;
+    for (const relation& r : e.needs) {
+      if (r.others != 0 && (given & r.others) == 0) return r.message;
+    }
+    for (const relation& r : e.excludes) {
+      if ((given & r.others) != 0) return r.message;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 parsed_options parse_options(int argc, char* const* argv) {
-  static const std::array<::option, 11> long_options{{
-      {"step", required_argument, nullptr, opt_step},
-      {"max", required_argument, nullptr, opt_max},
-      {"printer", no_argument, nullptr, opt_printer},
-      {"csv", no_argument, nullptr, opt_csv},
-      {"encoding", required_argument, nullptr, opt_encoding},
-      {"pdf", required_argument, nullptr, opt_pdf},
-      {"chart", required_argument, nullptr, opt_chart},
-      {"paper", required_argument, nullptr, opt_paper},
-      {"help", no_argument, nullptr, opt_help},
-      {"version", no_argument, nullptr, opt_version},
-      {nullptr, 0, nullptr, 0},
-  }};
+  static const std::array<::option, option_table.size() + 1> long_options = [] {
+    std::array<::option, option_table.size() + 1> l{};
+    for (std::size_t k = 0; k < option_table.size(); ++k) {
+      l[k] = {option_table[k].name, option_table[k].has_arg, nullptr, option_table[k].id};
+    }
+    return l;
+  }();
   parsed_options result;
   options& o = result.value;
-  bool have_step = false;
-  bool have_max = false;
+  option_set given = 0;
 
   // getopt_long keeps its place in globals: start afresh every time.
   optind = 0;
@@ -116,8 +178,22 @@ parsed_options parse_options(int argc, char* const* argv) {
   std::vector<char*> args(argv, argv + argc);
   args.push_back(nullptr);
   for (;;) {
+    // A long option is a word of its own: the one getopt is about to read.
+    const std::size_t word = static_cast<std::size_t>(optind == 0 ? 1 : optind);
     const int c = ::getopt_long(argc, args.data(), "+:hV", long_options.data(), nullptr);
     if (c == -1) break;
+    // getopt takes any unambiguous beginning of a long name for the name;
+    // a script that relies on one breaks when a new option shares it.
+    const int id = c == ':' || c == '?' ? optopt : c;
+    if (id >= opt_step && word < static_cast<std::size_t>(argc)) {
+      const std::string_view written = std::string_view(args[word]).substr(0, std::string_view(args[word]).find('='));
+      const std::string full = std::string("--") + entry_of(id).name;
+      if (written != full) {
+        result.error = "option " + quoted(written) + " must be written in full, as " + quoted(full);
+        return result;
+      }
+    }
+    if (id >= opt_step) given |= bit(static_cast<option_id>(id));
     const std::string_view value = optarg != nullptr ? std::string_view(optarg) : std::string_view{};
     switch (c) {
       case opt_step: {
@@ -136,7 +212,6 @@ parsed_options parse_options(int argc, char* const* argv) {
           result.error = "--step must be 0.01, 0.1, 1 or 10, not " + quoted(value);
           return result;
         }
-        have_step = true;
         break;
       }
       case opt_max: {
@@ -144,12 +219,16 @@ parsed_options parse_options(int argc, char* const* argv) {
         // same text gives the same table; but all of the text must be used.
         constexpr int width = 10;
         const auto v = read_real_field(value, width);
+        if (value.size() > static_cast<std::size_t>(width)) {
+          result.error = "--max takes at most " + std::to_string(width) + " characters, and " + quoted(value) +
+                         " has " + std::to_string(value.size());
+          return result;
+        }
         if (value.empty() || !all_field(value, width) || !v.ok() || !(v.value > 0.0f)) {
           result.error = "--max must be a temperature above 0, not " + quoted(value);
           return result;
         }
         o.tmax = v.value;
-        have_max = true;
         break;
       }
       case opt_printer:
@@ -200,7 +279,8 @@ parsed_options parse_options(int argc, char* const* argv) {
         return result;
       default:
         if (optopt >= opt_step) {
-          result.error = "option " + quoted(args[static_cast<std::size_t>(optind - 1)]) + " needs a value";
+          // --csv=x: getopt says no more than that the option has no value.
+          result.error = "option '--" + std::string(entry_of(optopt).name) + "' takes no value, not " + quoted(args[word]);
         } else if (optopt > 0) {
           // A short option may stand in a cluster such as -hx: name it alone.
           result.error = "unknown option " + quoted(std::string{'-', static_cast<char>(optopt)});
@@ -215,29 +295,11 @@ parsed_options parse_options(int argc, char* const* argv) {
     return result;
   }
   if (o.help || o.version) return result;
-  if (have_step != have_max) {
-    result.error = have_step ? "--step needs --max" : "--max needs --step";
+  if (const char* broken = broken_relation(given)) {
+    result.error = broken;
     return result;
   }
-  o.table = have_step;
-  if ((o.printer || o.csv) && !o.table) {
-    result.error = std::string(o.printer ? "--printer" : "--csv") + " needs --step and --max";
-    return result;
-  }
-  if ((!o.pdf.empty() || !o.chart.empty() || !o.paper.empty()) && !o.table) {
-    result.error = std::string(!o.pdf.empty() ? "--pdf" : !o.chart.empty() ? "--chart" : "--paper") +
-                   " needs --step and --max";
-    return result;
-  }
-  if (o.printer && o.csv) {
-    result.error = "--printer and --csv cannot be combined: CSV goes to standard output";
-    return result;
-  }
-  // One table, one destination.
-  if (int{o.printer} + int{o.csv} + int{!o.pdf.empty()} + int{!o.chart.empty()} > 1) {
-    result.error = "only one of --printer, --csv, --pdf and --chart can be given";
-    return result;
-  }
+  o.table = (given & a_table) != 0;
   return result;
 }
 
