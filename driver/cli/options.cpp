@@ -50,10 +50,10 @@ bool chart_file_type_known(std::string_view path) {
   return chart::format_of(std::string(path), ignored);
 }
 
-// The value between quotes, its control characters written as escapes so
-// that the message stays one line. Built by appending: GCC 12 warns falsely
-// (-Wrestrict) on "'" + string.
-std::string quoted(std::string_view s) {
+}  // namespace
+
+// Built by appending: GCC 12 warns falsely (-Wrestrict) on "'" + string.
+std::string quoted_value(std::string_view s) {
   std::string q;
   q.reserve(s.size() + 2);
   q += '\'';
@@ -77,6 +77,10 @@ std::string quoted(std::string_view s) {
   q += '\'';
   return q;
 }
+
+namespace {
+
+std::string quoted(std::string_view s) { return quoted_value(s); }
 
 // A keyboard field forgives what a typed answer may carry: blanks and tabs
 // are dropped, a comma or a line end ends the field, columns beyond its width

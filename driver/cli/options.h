@@ -30,6 +30,10 @@ struct parsed_options {
 
 parsed_options parse_options(int argc, char* const* argv);
 
+// A value between quotes for a message: its control characters written as
+// escapes, so that the message stays one line.
+std::string quoted_value(std::string_view s);
+
 extern const std::string_view usage_text;
 extern const std::string_view usage_hint;
 extern const std::string_view version_text;
