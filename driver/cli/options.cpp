@@ -1,12 +1,15 @@
 #include "cli/options.h"
 
 #include <getopt.h>
+#include <steam/saturation.h>
 
 #include <array>
+#include <charconv>
 #include <stdexcept>
 #include <vector>
 
 #include "chart/chart.h"
+#include "cli/pressure_list.h"
 #include "records/keyboard_field.h"
 #include "table/table.h"
 
@@ -82,6 +85,13 @@ namespace {
 
 std::string quoted(std::string_view s) { return quoted_value(s); }
 
+// The fewest digits that read back as the single, without an exponent.
+std::string shortest(float v) {
+  char text[64];
+  const auto r = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed);
+  return std::string(text, r.ptr);
+}
+
 // A keyboard field forgives what a typed answer may carry: blanks and tabs
 // are dropped, a comma or a line end ends the field, columns beyond its width
 // are not read. An option value has no such excuse, so it must be all field:
@@ -96,13 +106,14 @@ bool all_field(std::string_view value, std::size_t width) {
 // breaking it gets. The relations are checked option by option in this
 // order, needs before excludes, and the first one broken is the message.
 enum option_id : int {
-  opt_step = 256, opt_max, opt_printer, opt_csv, opt_encoding, opt_help, opt_version, opt_pdf, opt_chart, opt_paper
+  opt_step = 256, opt_max, opt_printer, opt_csv, opt_encoding, opt_help, opt_version, opt_pdf, opt_chart, opt_paper,
+  opt_pressures
 };
 
 using option_set = unsigned;
 constexpr option_set bit(option_id id) { return option_set{1} << (id - opt_step); }
 
-constexpr option_set a_table = bit(opt_step);  // --max is needed by --step itself
+constexpr option_set a_table = bit(opt_step) | bit(opt_pressures);  // --max is needed by --step itself
 constexpr option_set destinations = bit(opt_printer) | bit(opt_csv) | bit(opt_pdf) | bit(opt_chart);
 constexpr option_set pages = bit(opt_printer) | bit(opt_pdf);
 constexpr const char* one_destination = "only one of --printer, --csv, --pdf and --chart can be given";
@@ -120,20 +131,22 @@ struct option_entry {
   std::array<relation, 2> excludes;  // each: none of `others`
 };
 
-constexpr std::array<option_entry, 10> option_table{{
+constexpr std::array<option_entry, 11> option_table{{
+    {opt_pressures, "pressures", required_argument, {},
+     {{{bit(opt_step) | bit(opt_max), "--pressures makes a table of its own: it cannot be combined with --step and --max"}}}},
     {opt_step, "step", required_argument, {{{bit(opt_max), "--step needs --max"}}}, {}},
     {opt_max, "max", required_argument, {{{bit(opt_step), "--max needs --step"}}}, {}},
-    {opt_printer, "printer", no_argument, {{{a_table, "--printer needs --step and --max"}}},
+    {opt_printer, "printer", no_argument, {{{a_table, "--printer needs --step and --max, or --pressures"}}},
      {{{bit(opt_csv), "--printer and --csv cannot be combined: CSV goes to standard output"},
        {destinations & ~bit(opt_printer), one_destination}}}},
-    {opt_csv, "csv", no_argument, {{{a_table, "--csv needs --step and --max"}}},
+    {opt_csv, "csv", no_argument, {{{a_table, "--csv needs --step and --max, or --pressures"}}},
      {{{destinations & ~bit(opt_csv), one_destination}}}},
-    {opt_pdf, "pdf", required_argument, {{{a_table, "--pdf needs --step and --max"}}},
+    {opt_pdf, "pdf", required_argument, {{{a_table, "--pdf needs --step and --max, or --pressures"}}},
      {{{destinations & ~bit(opt_pdf), one_destination}}}},
-    {opt_chart, "chart", required_argument, {{{a_table, "--chart needs --step and --max"}}},
+    {opt_chart, "chart", required_argument, {{{a_table, "--chart needs --step and --max, or --pressures"}}},
      {{{destinations & ~bit(opt_chart), one_destination}}}},
     {opt_paper, "paper", required_argument,
-     {{{a_table, "--paper needs --step and --max"},
+     {{{a_table, "--paper needs --step and --max, or --pressures"},
        {pages, "--paper needs --printer or --pdf: only printed pages have paper"}}},
      {}},
     {opt_encoding, "encoding", required_argument, {}, {}},
@@ -233,6 +246,23 @@ parsed_options parse_options(int argc, char* const* argv) {
           return result;
         }
         o.tmax = v.value;
+        break;
+      }
+      case opt_pressures: {
+        std::string error;
+        if (!read_pressure_list(value, o.pressures, error)) {
+          result.error = "--pressures " + error;
+          return result;
+        }
+        // Only the saturation line has a saturation temperature.
+        const steam::saturation_pressure_range line = steam::saturation_temperature_domain();
+        for (const given_pressure& p : o.pressures) {
+          if (!(p.MPA >= line.lowest && p.MPA <= line.highest)) {
+            result.error = "--pressures must lie on the saturation line, from " + shortest(line.lowest) + " to " +
+                           shortest(line.highest) + " MPa (0.01 to 374.15 deg C), not " + quoted(p.text);
+            return result;
+          }
+        }
         break;
       }
       case opt_printer:

@@ -62,14 +62,14 @@ std::string text_of(int128 digits, int scale) {
   return std::string(reversed.rbegin(), reversed.rend());
 }
 
-listed_pressure pressure_of(std::string text) {
-  listed_pressure p{std::move(text), 0.0f};
+given_pressure pressure_of(std::string text) {
+  given_pressure p{std::move(text), 0.0f};
   // from_chars rounds to nearest, ties to even, and knows no locale.
   (void)std::from_chars(p.text.data(), p.text.data() + p.text.size(), p.MPA);
   return p;
 }
 
-bool read_range(std::string_view list, std::vector<listed_pressure>& pressures, std::string& error) {
+bool read_range(std::string_view list, std::vector<given_pressure>& pressures, std::string& error) {
   std::string_view part[3];
   std::size_t at = 0;
   for (int k = 0; k < 3; ++k) {
@@ -117,7 +117,7 @@ bool read_range(std::string_view list, std::vector<listed_pressure>& pressures, 
 
 }  // namespace
 
-bool read_pressure_list(std::string_view list, std::vector<listed_pressure>& pressures, std::string& error) {
+bool read_pressure_list(std::string_view list, std::vector<given_pressure>& pressures, std::string& error) {
   pressures.clear();
   if (list.empty()) {
     error = "needs pressures in MPa: P,P,... or START:STEP:END";

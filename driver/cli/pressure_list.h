@@ -9,13 +9,9 @@
 #include <string_view>
 #include <vector>
 
-namespace vaptab {
+#include "table/table.h"
 
-// One pressure in MPa.
-struct listed_pressure {
-  std::string text;  // its exact decimal, plain, no zeros that carry nothing: 0.1, 22, 0.101325
-  float MPA;         // the single nearest to it, ties to even
-};
+namespace vaptab {
 
 // A list gives at most this many pressures; a range that would give more is
 // refused before any of them is made.
@@ -33,6 +29,6 @@ inline constexpr int most_pressure_digits = 18;
 // too many digits, a range that is not START:STEP:END, has a step of 0, runs
 // downward or gives more than most_pressures values. Whether each pressure
 // lies on the saturation line is not asked here.
-bool read_pressure_list(std::string_view list, std::vector<listed_pressure>& pressures, std::string& error);
+bool read_pressure_list(std::string_view list, std::vector<given_pressure>& pressures, std::string& error);
 
 }  // namespace vaptab

@@ -11,12 +11,12 @@
 
 namespace {
 
-using vaptab::listed_pressure;
+using vaptab::given_pressure;
 using vaptab::read_pressure_list;
 
-std::string texts_of(const std::vector<listed_pressure>& pressures) {
+std::string texts_of(const std::vector<given_pressure>& pressures) {
   std::string joined;
-  for (const listed_pressure& p : pressures) joined += (joined.empty() ? "" : " ") + p.text;
+  for (const given_pressure& p : pressures) joined += (joined.empty() ? "" : " ") + p.text;
   return joined;
 }
 
@@ -50,7 +50,7 @@ TEST(PressureList, ReadsBothFormsAsExactDecimals) {
       {"999999999999999999:999999999999999999:999999999999999999", "999999999999999999"},
   };
   for (const good& c : cases) {
-    std::vector<listed_pressure> got;
+    std::vector<given_pressure> got;
     std::string error;
     ASSERT_TRUE(read_pressure_list(c.list, got, error)) << c.list << ": " << error;
     EXPECT_EQ(texts_of(got), c.texts) << c.list;
@@ -75,7 +75,7 @@ TEST(PressureList, EachValueIsTheSingleNearestItsDecimal) {
       {"16777219", 0, 16777220.0f},
   };
   for (const nearest& c : cases) {
-    std::vector<listed_pressure> got;
+    std::vector<given_pressure> got;
     std::string error;
     ASSERT_TRUE(read_pressure_list(c.list, got, error)) << c.list << ": " << error;
     ASSERT_LT(c.index, got.size()) << c.list;
@@ -126,7 +126,7 @@ TEST(PressureList, ABadListNamesTheValueAndTheProblem) {
       {"1:0.000000000000000001:2", "range '1:0.000000000000000001:2' gives more than 100000 values"},
   };
   for (const bad& c : cases) {
-    std::vector<listed_pressure> got{{"left over", 1.0f}};
+    std::vector<given_pressure> got{{"left over", 1.0f}};
     std::string error;
     const bool read = read_pressure_list(c.list, got, error);
     EXPECT_FALSE(read) << c.list;
@@ -135,7 +135,7 @@ TEST(PressureList, ABadListNamesTheValueAndTheProblem) {
 }
 
 TEST(PressureList, HasABoundOnItsValues) {
-  std::vector<listed_pressure> got;
+  std::vector<given_pressure> got;
   std::string error;
   // Exactly the bound, as a range and as a list, is read.
   ASSERT_TRUE(read_pressure_list("0.00001:0.00001:1", got, error)) << error;
