@@ -20,6 +20,7 @@
 
 #include "expected.h"
 #include "program.h"
+#include "cli/options.h"
 #include "table/csv.h"
 
 namespace {
@@ -238,6 +239,9 @@ TEST(PressureTable, PressuresOffTheSaturationLineAreRefused) {
     EXPECT_EQ(r.out, "") << c.list;
     EXPECT_EQ(r.err, "vaptab: " + c.message + "\nTry 'vaptab --help' for more information.\n") << c.list;
   }
+  // The help gives the same range.
+  EXPECT_NE(vaptab::usage_text.find("saturation line: " + decimal_of(line.lowest) + " to " + decimal_of(line.highest) + " MPa"),
+            std::string::npos);
   // The line's own ends are on it.
   const run_result ends = run({"--pressures", decimal_of(line.lowest) + "," + decimal_of(line.highest), "--csv"});
   ASSERT_EQ(ends.status, 0) << ends.err;
