@@ -123,7 +123,9 @@ enum option_id : int {
 using option_set = unsigned;
 constexpr option_set bit(option_id id) { return option_set{1} << (id - opt_step); }
 
-constexpr option_set a_table = bit(opt_step) | bit(opt_pressures);  // --max is needed by --step itself
+// A table without the dialogue: by temperature (--step, whose own line needs
+// --max) or by pressure.
+constexpr option_set a_table = bit(opt_step) | bit(opt_pressures);
 constexpr option_set destinations = bit(opt_printer) | bit(opt_csv) | bit(opt_pdf) | bit(opt_chart);
 constexpr option_set pages = bit(opt_printer) | bit(opt_pdf);
 constexpr const char* one_destination = "only one of --printer, --csv, --pdf and --chart can be given";
