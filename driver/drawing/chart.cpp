@@ -64,10 +64,10 @@ class painter {
   double x_of_p(double p) const {
     return left + (std::log10(p) - r_.p_decade_min) / (r_.p_decade_max - r_.p_decade_min) * plot_w;
   }
-  double y_t(double t) const {
-    const double span = r_.t_max > r_.t_min ? r_.t_max - r_.t_min : 1.0;
-    return top + plot_h - (t - r_.t_min) / span * plot_h;
-  }
+  // The upright temperature axis runs between round ticks around the rows,
+  // so that even one row stands between two labelled ticks.
+  void upright_temperatures(double lo, double hi) { t_lo_ = lo, t_hi_ = hi; }
+  double y_t(double t) const { return top + plot_h - (t - t_lo_) / (t_hi_ - t_lo_) * plot_h; }
   bool by_pressure() const { return r_.axis == chart_axis::pressure; }
   double x_of_row(const row_values& row) const { return by_pressure() ? x_of_p(row.PMPA) : x_of(row.TEMP); }
   static double y_of_log(double v, int from, int to) {
@@ -105,6 +105,7 @@ class painter {
   cairo_t* cr_;
   chart_range r_;
   PangoLayout* layout_;
+  double t_lo_ = 0, t_hi_ = 1;
 };
 
 // 10 with the exponent raised and smaller, anchored by its right (ax = 1)
@@ -166,10 +167,17 @@ void draw(cairo_t* cr, const std::vector<row_values>& rows, const chart_range& r
   // Grid and ticks: temperature below, pressure decades left, volume
   // decades right; by pressure, the pressure decades below and the
   // temperature left.
-  const double step = tick_step(r.t_max - r.t_min);
-  const double t_first = std::ceil(r.t_min / step) * step;
+  const double step = tick_step(pt.by_pressure() ? std::max(r.t_max - r.t_min, 1.0) : r.t_max - r.t_min);
+  double t_first = std::ceil(r.t_min / step) * step;
+  double t_last = r.t_max + 1e-9;
+  if (pt.by_pressure()) {
+    t_first = std::floor(r.t_min / step) * step;
+    t_last = std::max(std::ceil(r.t_max / step) * step, t_first + step);
+    pt.upright_temperatures(t_first, t_last);
+    t_last += 1e-9;
+  }
   cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
-  for (double t = t_first; t <= r.t_max + 1e-9; t += step) {
+  for (double t = t_first; t <= t_last; t += step) {
     if (pt.by_pressure()) {
       pt.line(left, pt.y_t(t), left + plot_w, pt.y_t(t));
     } else {
@@ -185,7 +193,7 @@ void draw(cairo_t* cr, const std::vector<row_values>& rows, const chart_range& r
     }
   }
   cairo_set_source_rgb(cr, 0, 0, 0);
-  for (double t = t_first; t <= r.t_max + 1e-9; t += step) {
+  for (double t = t_first; t <= t_last; t += step) {
     if (pt.by_pressure()) {
       pt.colour_of(pressure_colour);
       pt.line(left - 5, pt.y_t(t), left, pt.y_t(t));

@@ -190,8 +190,10 @@ TEST(Chart, TheTableByPressureAgainstItsPressures) {
     EXPECT_NE(text.find(phrase), std::string::npos) << phrase << " not in\n" << text;
   }
   EXPECT_EQ(text.find("Temperature t (°C)"), std::string::npos) << text;
-  // Temperature ticks every 100 deg C within the rows' 7 to 374 deg C.
-  for (const char* tick : {" 100 ", " 200 ", " 300 "}) EXPECT_NE(text.find(tick), std::string::npos) << tick << text;
+  // The rows' 7 to 374 deg C stand between round ticks, every 100 deg C up
+  // to the one above them.
+  for (const char* tick : {" 100 ", " 200 ", " 300 ", " 400 "}) EXPECT_NE(text.find(tick), std::string::npos) << tick << text;
+  EXPECT_EQ(text.find(" 500 "), std::string::npos) << text;
 }
 
 TEST(Chart, FromTheCommandLineByPressure) {
