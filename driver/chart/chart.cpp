@@ -26,14 +26,15 @@ bool format_of(const std::string& path, chart_format& format) {
   return true;
 }
 
-bool draw_chart(const std::vector<row_values>& rows, chart_format format, std::string& bytes, std::string& cause) {
+bool draw_chart(const std::vector<row_values>& rows, chart_format format, std::string& bytes, std::string& cause,
+                chart_axis axis) {
   bytes.clear();
   const drawing::entries* d = drawing::module(cause);
   if (d == nullptr) {
     if (cause == drawing::not_built) cause = "built without chart support";
     return false;
   }
-  return d->draw_chart(rows, format, bytes, cause);
+  return d->draw_chart(rows, format, axis, bytes, cause);
 }
 
 }  // namespace vaptab::chart

@@ -17,8 +17,9 @@ void decades(double lo, double hi, int& from, int& to) {
 
 }  // namespace
 
-chart_range range_of(const std::vector<row_values>& rows) {
+chart_range range_of(const std::vector<row_values>& rows, chart_axis axis) {
   chart_range r{};
+  r.axis = axis;
   r.t_min = rows.front().TEMP;
   r.t_max = rows.back().TEMP;
   double p_lo = HUGE_VAL, p_hi = 0, v_lo = HUGE_VAL, v_hi = 0;

@@ -2,6 +2,7 @@
 
 #include <steam/fault.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "chart/chart.h"
 #include "pages/paper.h"
+#include "pages/pdf.h"
 #include "pages/pdf_printer.h"
 #include "records/records.h"
 #include "reports/reports.h"
@@ -21,14 +23,22 @@ namespace vaptab {
 namespace {
 
 // The chart of every row, drawn once all of them are computed: a fault ends
-// the program before any file is made.
+// the program before any file is made. The table by pressure is drawn
+// against its pressures in rising order, whatever the list's.
 [[noreturn]] void write_chart(platform& p, const options& o, std::int32_t NROWS, program_end& end) {
   std::vector<row_values> rows;
-  for (std::int32_t IROW = 1; IROW <= NROWS; ++IROW) rows.push_back(table_row_values(IROW, o.pitch));
+  const bool by_pressure = !o.pressures.empty();
+  if (by_pressure) {
+    for (const given_pressure& pressure : o.pressures) rows.push_back(pressure_row_values(pressure.MPA));
+    std::stable_sort(rows.begin(), rows.end(), [](const row_values& a, const row_values& b) { return a.PMPA < b.PMPA; });
+  } else {
+    for (std::int32_t IROW = 1; IROW <= NROWS; ++IROW) rows.push_back(table_row_values(IROW, o.pitch));
+  }
   chart::chart_format format{};
   chart::format_of(o.chart, format);
   std::string bytes, cause;
-  if (chart::draw_chart(rows, format, bytes, cause)) {
+  if (chart::draw_chart(rows, format, bytes, cause,
+                        by_pressure ? chart::chart_axis::pressure : chart::chart_axis::temperature)) {
     const std::unique_ptr<output_device> file = open_file_printer(o.chart);
     if (const int e = file->write(bytes); e != 0) {
       cause = o.chart + ": " + std::strerror(e);
@@ -51,10 +61,15 @@ void write_table_from_options(platform& p, const options& o) {
   channel prn("PRN", nullptr, end);
   end.watch(&con, &prn);
   const steam::scoped_fault_handler faults(end);
-  const std::int32_t NROWS = row_count(o.tmax, o.pitch);
+  const bool by_pressure = !o.pressures.empty();
+  const std::int32_t NROWS = by_pressure ? 0 : row_count(o.tmax, o.pitch);
 
   if (o.csv) {
-    write_csv(con, o.pitch, NROWS);
+    if (by_pressure) {
+      write_pressure_csv(con, o.pressures);
+    } else {
+      write_csv(con, o.pitch, NROWS);
+    }
     end.finish();
   }
 
@@ -71,8 +86,17 @@ void write_table_from_options(platform& p, const options& o) {
     prn.connect(printer.get());
     out = &prn;
   }
-  if (printer) pages::name_printed_table(*printer, o.pitch, o.tmax, sheet);
-  write_table(*out, o.pitch, NROWS);
+  if (printer && by_pressure) {
+    pages::name_printed_table(
+        *printer, pages::pressure_table_title(o.pressures.front().text, o.pressures.back().text, o.pressures.size()), sheet);
+  } else if (printer) {
+    pages::name_printed_table(*printer, o.pitch, o.tmax, sheet);
+  }
+  if (by_pressure) {
+    write_pressure_table(*out, o.pressures);
+  } else {
+    write_table(*out, o.pitch, NROWS);
+  }
   close_table_channel(*out, printer.get(), end);
   end.finish();
 }

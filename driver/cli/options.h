@@ -1,20 +1,24 @@
 // The command line. Without arguments the program is the interactive
-// dialogue; with --step and --max it writes one table without asking.
+// dialogue; with --step and --max, or with --pressures, it writes one table
+// without asking.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/encoding.h"
+#include "table/table.h"
 
 namespace vaptab {
 
 struct options {
   bool help = false;
   bool version = false;
-  bool table = false;    // --step and --max given
+  bool table = false;    // --step and --max, or --pressures, given
   float pitch = 0.0f;    // one of the four steps, as the dialogue's singles
   float tmax = 0.0f;     // read as the dialogue reads a maximum temperature
+  std::vector<given_pressure> pressures;  // --pressures: the table by pressure, in the list's order
   bool printer = false;  // the table to the printer destination
   bool csv = false;      // CSV on standard output
   std::string pdf;       // --pdf: the printer's pages as a PDF in this file
@@ -29,6 +33,10 @@ struct parsed_options {
 };
 
 parsed_options parse_options(int argc, char* const* argv);
+
+// A value between quotes for a message: its control characters written as
+// escapes, so that the message stays one line.
+std::string quoted_value(std::string_view s);
 
 extern const std::string_view usage_text;
 extern const std::string_view usage_hint;

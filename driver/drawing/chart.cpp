@@ -1,5 +1,7 @@
 // The chart of a table drawn with Cairo and Pango: saturation pressure and
-// the specific volumes against temperature, each on a logarithmic axis.
+// the specific volumes against temperature, each on a logarithmic axis; or,
+// for the table by pressure, the saturation temperature and the volumes
+// against the pressure on a logarithmic axis.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +20,7 @@
 
 namespace vaptab::drawing {
 
+using chart::chart_axis;
 using chart::chart_format;
 using chart::chart_range;
 using chart::critical_pressure;
@@ -57,6 +60,16 @@ class painter {
     const double span = r_.t_max > r_.t_min ? r_.t_max - r_.t_min : 1.0;
     return left + (t - r_.t_min) / span * plot_w;
   }
+  // By pressure: the pressure decades across, the temperature upright.
+  double x_of_p(double p) const {
+    return left + (std::log10(p) - r_.p_decade_min) / (r_.p_decade_max - r_.p_decade_min) * plot_w;
+  }
+  // The upright temperature axis runs between round ticks around the rows,
+  // so that even one row stands between two labelled ticks.
+  void upright_temperatures(double lo, double hi) { t_lo_ = lo, t_hi_ = hi; }
+  double y_t(double t) const { return top + plot_h - (t - t_lo_) / (t_hi_ - t_lo_) * plot_h; }
+  bool by_pressure() const { return r_.axis == chart_axis::pressure; }
+  double x_of_row(const row_values& row) const { return by_pressure() ? x_of_p(row.PMPA) : x_of(row.TEMP); }
   static double y_of_log(double v, int from, int to) {
     return top + plot_h - (std::log10(v) - from) / (to - from) * plot_h;
   }
@@ -92,6 +105,7 @@ class painter {
   cairo_t* cr_;
   chart_range r_;
   PangoLayout* layout_;
+  double t_lo_ = 0, t_hi_ = 1;
 };
 
 // 10 with the exponent raised and smaller, anchored by its right (ax = 1)
@@ -120,7 +134,9 @@ double tick_step(double span) {
   return 10 * p;
 }
 
-void series(painter& pt, const std::vector<row_values>& rows, float row_values::*field, bool pressure) {
+enum class upright { pressure, volume, temperature };
+
+void series(painter& pt, const std::vector<row_values>& rows, float row_values::*field, upright axis) {
   cairo_t* cr = pt.cr();
   bool drawing = false;
   for (const auto& row : rows) {
@@ -129,8 +145,8 @@ void series(painter& pt, const std::vector<row_values>& rows, float row_values::
       drawing = false;
       continue;
     }
-    const double x = pt.x_of(row.TEMP);
-    const double y = pressure ? pt.y_p(v) : pt.y_v(v);
+    const double x = pt.x_of_row(row);
+    const double y = axis == upright::pressure ? pt.y_p(v) : axis == upright::volume ? pt.y_v(v) : pt.y_t(v);
     if (drawing) {
       cairo_line_to(cr, x, y);
     } else {
@@ -148,24 +164,57 @@ void draw(cairo_t* cr, const std::vector<row_values>& rows, const chart_range& r
   cairo_paint(cr);
   cairo_set_line_width(cr, 0.5);
 
-  // Grid and ticks: temperature below, pressure decades left, volume decades right.
-  const double step = tick_step(r.t_max - r.t_min);
+  // Grid and ticks: temperature below, pressure decades left, volume
+  // decades right; by pressure, the pressure decades below and the
+  // temperature left.
+  const double step = tick_step(pt.by_pressure() ? std::max(r.t_max - r.t_min, 1.0) : r.t_max - r.t_min);
+  double t_first = std::ceil(r.t_min / step) * step;
+  double t_last = r.t_max + 1e-9;
+  if (pt.by_pressure()) {
+    t_first = std::floor(r.t_min / step) * step;
+    t_last = std::max(std::ceil(r.t_max / step) * step, t_first + step);
+    pt.upright_temperatures(t_first, t_last);
+    t_last += 1e-9;
+  }
   cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
-  for (double t = std::ceil(r.t_min / step) * step; t <= r.t_max + 1e-9; t += step) {
-    pt.line(pt.x_of(t), top, pt.x_of(t), top + plot_h);
+  for (double t = t_first; t <= t_last; t += step) {
+    if (pt.by_pressure()) {
+      pt.line(left, pt.y_t(t), left + plot_w, pt.y_t(t));
+    } else {
+      pt.line(pt.x_of(t), top, pt.x_of(t), top + plot_h);
+    }
   }
   for (int d = r.p_decade_min; d <= r.p_decade_max; ++d) {
-    pt.line(left, pt.y_p(std::pow(10.0, d)), left + plot_w, pt.y_p(std::pow(10.0, d)));
+    const double p = std::pow(10.0, d);
+    if (pt.by_pressure()) {
+      pt.line(pt.x_of_p(p), top, pt.x_of_p(p), top + plot_h);
+    } else {
+      pt.line(left, pt.y_p(p), left + plot_w, pt.y_p(p));
+    }
   }
   cairo_set_source_rgb(cr, 0, 0, 0);
-  for (double t = std::ceil(r.t_min / step) * step; t <= r.t_max + 1e-9; t += step) {
-    pt.line(pt.x_of(t), top + plot_h, pt.x_of(t), top + plot_h + 5);
-    pt.text(number(t), pt.x_of(t), top + plot_h + 8, 0.5, 0);
+  for (double t = t_first; t <= t_last; t += step) {
+    if (pt.by_pressure()) {
+      pt.colour_of(pressure_colour);
+      pt.line(left - 5, pt.y_t(t), left, pt.y_t(t));
+      pt.text(number(t), left - 8, pt.y_t(t), 1, 0.5);
+    } else {
+      pt.line(pt.x_of(t), top + plot_h, pt.x_of(t), top + plot_h + 5);
+      pt.text(number(t), pt.x_of(t), top + plot_h + 8, 0.5, 0);
+    }
   }
-  pt.colour_of(pressure_colour);
   for (int d = r.p_decade_min; d <= r.p_decade_max; ++d) {
-    pt.line(left - 5, pt.y_p(std::pow(10.0, d)), left, pt.y_p(std::pow(10.0, d)));
-    decade_label(pt, d, left - 8, pt.y_p(std::pow(10.0, d)), 1);
+    const double p = std::pow(10.0, d);
+    if (pt.by_pressure()) {
+      cairo_set_source_rgb(cr, 0, 0, 0);
+      pt.line(pt.x_of_p(p), top + plot_h, pt.x_of_p(p), top + plot_h + 5);
+      pt.text("10", pt.x_of_p(p) - 3, top + plot_h + 8, 0.5, 0, 12);
+      pt.text(d < 0 ? "\u2212" + std::to_string(-d) : std::to_string(d), pt.x_of_p(p) + 4, top + plot_h + 4, 0, 0, 9);
+    } else {
+      pt.colour_of(pressure_colour);
+      pt.line(left - 5, pt.y_p(p), left, pt.y_p(p));
+      decade_label(pt, d, left - 8, pt.y_p(p), 1);
+    }
   }
   for (int d = r.v_decade_min; d <= r.v_decade_max; ++d) {
     const double y = pt.y_v(std::pow(10.0, d));
@@ -179,7 +228,20 @@ void draw(cairo_t* cr, const std::vector<row_values>& rows, const chart_range& r
   cairo_stroke(cr);
 
   // The critical point: where liquid and vapour become one.
-  if (r.critical_point_shown) {
+  if (r.critical_point_shown && pt.by_pressure()) {
+    // The highest pressure of the line, at its highest temperature.
+    const double x = pt.x_of_p(critical_pressure);
+    const double dash[] = {4, 3};
+    cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
+    cairo_set_dash(cr, dash, 2, 0);
+    pt.line(x, top, x, top + plot_h);
+    cairo_set_dash(cr, nullptr, 0, 0);
+    pt.colour_of(pressure_colour);
+    cairo_arc(cr, x, pt.y_t(critical_temperature), 4, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
+    pt.text("critical point 374.15 °C, 22.12 MPa", x - 6, top + plot_h * 0.55, 1, 0.5, 11);
+  } else if (r.critical_point_shown) {
     const double x = pt.x_of(critical_temperature);
     const double dash[] = {4, 3};
     cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
@@ -202,18 +264,22 @@ void draw(cairo_t* cr, const std::vector<row_values>& rows, const chart_range& r
   cairo_set_line_width(cr, 1.8);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   pt.colour_of(pressure_colour);
-  series(pt, rows, &row_values::PMPA, true);
+  if (pt.by_pressure()) {
+    series(pt, rows, &row_values::TEMP, upright::temperature);
+  } else {
+    series(pt, rows, &row_values::PMPA, upright::pressure);
+  }
   pt.colour_of(liquid_colour);
-  series(pt, rows, &row_values::V1, false);
+  series(pt, rows, &row_values::V1, upright::volume);
   pt.colour_of(vapour_colour);
-  series(pt, rows, &row_values::V2, false);
+  series(pt, rows, &row_values::V2, upright::volume);
   cairo_restore(cr);
 
   // Legend.
   const struct {
     colour c;
     const char* label;
-  } legend[] = {{pressure_colour, "saturation pressure p (left axis)"},
+  } legend[] = {{pressure_colour, pt.by_pressure() ? "saturation temperature t (left axis)" : "saturation pressure p (left axis)"},
                 {liquid_colour, "v1, saturated liquid (right axis)"},
                 {vapour_colour, "v2, saturated vapour (right axis)"}};
   double y = top + 14;
@@ -229,22 +295,24 @@ void draw(cairo_t* cr, const std::vector<row_values>& rows, const chart_range& r
   // Title and axis labels.
   cairo_set_source_rgb(cr, 0, 0, 0);
   pt.text(chart_title, width / 2, 18, 0.5, 0, 15);
-  pt.text("Temperature t (°C)", left + plot_w / 2, height - 28, 0.5, 0, 13);
+  pt.text(pt.by_pressure() ? "Pressure p (MPa)" : "Temperature t (°C)", left + plot_w / 2, height - 28, 0.5, 0, 13);
   pt.colour_of(pressure_colour);
-  pt.text("Saturation pressure p (MPa)", 24, top + plot_h / 2, 0.5, 0.5, 13, -M_PI / 2);
+  pt.text(pt.by_pressure() ? "Saturation temperature t (°C)" : "Saturation pressure p (MPa)", 24, top + plot_h / 2, 0.5,
+          0.5, 13, -M_PI / 2);
   cairo_set_source_rgb(cr, 0.45, 0.2, 0.1);
   pt.text("Specific volume v (m³/kg)", width - 24, top + plot_h / 2, 0.5, 0.5, 13, M_PI / 2);
 }
 
 }  // namespace
 
-bool draw_chart(const std::vector<row_values>& rows, chart_format format, std::string& bytes, std::string& cause) {
+bool draw_chart(const std::vector<row_values>& rows, chart_format format, chart_axis axis, std::string& bytes,
+                std::string& cause) {
   bytes.clear();
   if (rows.empty()) {
     cause = "no rows to draw";
     return false;
   }
-  const chart_range r = range_of(rows);
+  const chart_range r = range_of(rows, axis);
   cairo_surface_t* surface = nullptr;
   switch (format) {
     case chart_format::svg:

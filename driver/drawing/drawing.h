@@ -24,8 +24,8 @@ struct entries {
   std::string (*font_problem)();
   bool (*make_pdf)(const std::vector<pages::printed_page>& pages, const pages::pdf_settings& settings, std::string& pdf,
                    std::string& cause);
-  bool (*draw_chart)(const std::vector<row_values>& rows, chart::chart_format format, std::string& bytes,
-                     std::string& cause);
+  bool (*draw_chart)(const std::vector<row_values>& rows, chart::chart_format format, chart::chart_axis axis,
+                     std::string& bytes, std::string& cause);
 };
 
 // Why there is no drawing in a build without Cairo and Pango.
@@ -40,8 +40,8 @@ const entries* module(std::string& why);
 std::string font_problem();
 bool make_pdf(const std::vector<pages::printed_page>& pages, const pages::pdf_settings& settings, std::string& pdf,
               std::string& cause);
-bool draw_chart(const std::vector<row_values>& rows, chart::chart_format format, std::string& bytes,
-                std::string& cause);
+bool draw_chart(const std::vector<row_values>& rows, chart::chart_format format, chart::chart_axis axis,
+                std::string& bytes, std::string& cause);
 
 }  // namespace vaptab::drawing
 

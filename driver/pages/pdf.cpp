@@ -22,6 +22,18 @@ std::string table_title(float pitch, float tmax) {
          " \xC2\xB0" "C";
 }
 
+std::string pressure_table_title(std::string_view first, std::string_view last, std::size_t count) {
+  std::string title = "Saturated water and steam (IFC-67) by pressure: ";
+  title += first;
+  if (count > 1) {
+    title += count == 2 ? " and " : " to ";
+    title += last;
+  }
+  title += " MPa";
+  if (count > 2) title += ", " + std::to_string(count) + " pressures";
+  return title;
+}
+
 bool drawing_supported() noexcept {
   std::string why;
   return drawing::module(why) != nullptr;

@@ -4,6 +4,7 @@
 // pages look the same on every printer and viewer.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,5 +48,8 @@ bool make_pdf(const std::vector<printed_page>& pages, const pdf_settings& settin
 
 // The title of a table's document: what it is, its step and its maximum.
 std::string table_title(float pitch, float tmax);
+// The title of a table by pressure's document: what it is, and its pressures
+// as given, the first and the last, and how many there are.
+std::string pressure_table_title(std::string_view first, std::string_view last, std::size_t count);
 
 }  // namespace vaptab::pages

@@ -1,6 +1,7 @@
 #include "pages/pdf_printer.h"
 
 #include <cerrno>
+#include <utility>
 
 #include "pages/line_printer.h"
 #include "pages/pdf.h"
@@ -48,8 +49,12 @@ std::string page_printer::describe_failure(int error) const {
 }
 
 void name_printed_table(output_device& printer, float pitch, float tmax, std::optional<paper> sheet) {
+  name_printed_table(printer, table_title(pitch, tmax), sheet);
+}
+
+void name_printed_table(output_device& printer, std::string title, std::optional<paper> sheet) {
   if (auto* p = dynamic_cast<page_printer*>(&printer)) {
-    p->set_title(table_title(pitch, tmax));
+    p->set_title(std::move(title));
     if (sheet) p->set_sheet(*sheet);
   }
 }

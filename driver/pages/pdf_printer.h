@@ -57,6 +57,7 @@ class page_printer : public output_device {
 // Names the table on a printer that prints pages, and gives it the sheet
 // when one is chosen; other printers take neither.
 void name_printed_table(output_device& printer, float pitch, float tmax, std::optional<paper> sheet = std::nullopt);
+void name_printed_table(output_device& printer, std::string title, std::optional<paper> sheet = std::nullopt);
 
 // A PDF written to a file, created or truncated only once the PDF is made.
 std::unique_ptr<page_printer> open_pdf_file_printer(std::string path, std::optional<paper> sheet = std::nullopt);

@@ -12,6 +12,10 @@ const std::string_view csv_header =
     "temperature (C),pressure (MPa),pressure (kgf/m2 absolute),"
     "liquid volume v1 (m3/kg),vapour volume v2 (m3/kg),vapour density (kg/m3)\r\n";
 
+const std::string_view csv_pressure_header =
+    "pressure (MPa),saturation temperature (C),pressure (kgf/m2 absolute),"
+    "liquid volume v1 (m3/kg),vapour volume v2 (m3/kg),vapour density (kg/m3)\r\n";
+
 namespace {
 
 // The fewest significant digits that read back as the same single, so that a
@@ -79,6 +83,22 @@ void write_csv(channel& out, float PITCH, std::int32_t NROWS, int threads) {
     text = csv_row(r.TEMP, r.PMPA, r.PKGM2, r.V1, r.V2, r.RHOV);
   };
   write_rows(PITCH, NROWS, threads, render, [&](std::int32_t, std::string_view line) { out.write_raw(line); });
+}
+
+// The pressure is the user's decimal, not a computed value: written as given.
+void write_pressure_csv(channel& out, std::span<const given_pressure> pressures) {
+  out.write_raw(csv_pressure_header);
+  std::string line;
+  for (const given_pressure& p : pressures) {
+    const row_values r = pressure_row_values(p.MPA);
+    line = p.text;
+    for (const float v : {r.TEMP, r.PKGM2, r.V1, r.V2, r.RHOV}) {
+      line += ',';
+      append_shortest(line, v);
+    }
+    line += "\r\n";
+    out.write_raw(line);
+  }
 }
 
 }  // namespace vaptab

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,5 +23,11 @@ std::string csv_row(float TEMP, float PMPA, float PKGM2, float V1, float V2, flo
 // leaves half a row behind; with more than one thread, rows are computed
 // ahead of the writing as the table's are.
 void write_csv(channel& out, float PITCH, std::int32_t NROWS, int threads = table_threads());
+
+// The table by pressure: its header, and its rows on a channel, each the
+// pressure as given, then the saturation temperature and the other four
+// values in the fewest digits that read back as their singles.
+extern const std::string_view csv_pressure_header;
+void write_pressure_csv(channel& out, std::span<const given_pressure> pressures);
 
 }  // namespace vaptab

@@ -1,11 +1,13 @@
 #include "table/table.h"
 
+#include <steam/saturation.h>
 #include <steam/steam.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -74,14 +76,33 @@ void render_table_row(const row_values& r, std::string& record) {
   format_record(record, texts::table_row, row);
 }
 
-void write_table(channel& out, float PITCH, std::int32_t NROWS, int threads) {
+row_values pressure_row_values(float MPA) {
+  at(20);
+  const std::optional<float> TSAT = steam::saturation_temperature(MPA);
+  if (!TSAT) throw std::out_of_range("pressure_row_values: the pressure is not on the saturation line");
+  const steam::table_row r = steam::table_row_at(*TSAT);
+  return row_values{*TSAT, MPA, r.PKGM2, r.V1, r.V2, r.RHOV};
+}
+
+void render_pressure_row(const row_values& r, std::string& record) {
+  const std::array<float, 6> row{r.PMPA, r.TEMP, r.PKGM2, r.V1, r.V2, r.RHOV};
+  format_record(record, texts::pressure_row, row);
+}
+
+namespace {
+
+// Any table on its channel: the banner and `header`, then the rows that
+// rows(write_row) hands to write_row one by one, grouped by five, a new page
+// with the header again after every 45, and the closing new page.
+template <class Rows>
+void write_paged(channel& out, std::span<const layout_element> header, Rows&& rows) {
   at(15);
   write_formatted(out, texts::banner);
-  write_formatted(out, texts::column_header);
+  write_formatted(out, header);
 
   std::int32_t NGROUP = 0;
   std::int32_t NPAGE = 0;
-  write_rows(PITCH, NROWS, threads, render_table_row, [&](std::int32_t, std::string_view record) {
+  rows([&](std::string_view record) {
     at(25);
     out.write_record(record);
     at(26);
@@ -92,13 +113,33 @@ void write_table(channel& out, float PITCH, std::int32_t NROWS, int threads) {
     at(27);
     if (++NPAGE % 45 == 0) {
       write_formatted(out, texts::new_page);
-      write_formatted(out, texts::column_header);
+      write_formatted(out, header);
       NPAGE = 0;
     }
   });
 
   at(28);
   write_formatted(out, texts::new_page);
+}
+
+}  // namespace
+
+void write_table(channel& out, float PITCH, std::int32_t NROWS, int threads) {
+  write_paged(out, texts::column_header, [&](auto&& write_row) {
+    write_rows(PITCH, NROWS, threads, render_table_row, [&](std::int32_t, std::string_view record) { write_row(record); });
+  });
+}
+
+// A row is a search of some thirty saturation pressures and a table row:
+// short lists, computed on this thread as they are written.
+void write_pressure_table(channel& out, std::span<const given_pressure> pressures) {
+  write_paged(out, texts::pressure_header, [&](auto&& write_row) {
+    std::string record;
+    for (const given_pressure& p : pressures) {
+      render_pressure_row(pressure_row_values(p.MPA), record);
+      write_row(std::string_view(record));
+    }
+  });
 }
 
 std::unique_ptr<output_device> open_printer(platform& p, channel& prn) {

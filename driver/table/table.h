@@ -44,6 +44,25 @@ void table_rows_values(std::int32_t FIRST, float PITCH, std::span<row_values> ro
 // control.
 void render_table_row(const row_values& r, std::string& record);
 
+// A pressure of the table by pressure, as the user gave it.
+struct given_pressure {
+  std::string text;  // its exact decimal, plain, no zeros that carry nothing: 0.1, 22, 0.101325
+  float MPA;         // MPa: the single nearest to it, ties to even
+};
+
+// The row of the table by pressure at MPA (MPa, a pressure on the saturation
+// line): the table's row at the saturation temperature, the smallest
+// temperature whose saturation pressure reaches MPA, with TEMP that
+// temperature and PMPA the pressure MPA itself, as the row shows it
+// (std::out_of_range for a pressure off the line: the options check it
+// first).
+row_values pressure_row_values(float MPA);
+
+// A row of the table by pressure as it prints it: the pressure, the
+// saturation temperature, then the other four values in the temperature
+// table's fields.
+void render_pressure_row(const row_values& r, std::string& record);
+
 // How many threads compute the rows of a table (VAPTAB_THREADS, or the cores
 // the process may use); 1 is the writing thread alone.
 int table_threads();
@@ -53,6 +72,11 @@ int table_threads();
 // rows are computed ahead of the writing; the bytes written, the reports and
 // the exit status are the same.
 void write_table(channel& out, float PITCH, std::int32_t NROWS, int threads = table_threads());
+
+// The table by pressure, laid out as the table by temperature is: the same
+// banner, a header of its own, one row for each of the pressures (on the
+// saturation line) in their order, grouped and paged alike.
+void write_pressure_table(channel& out, std::span<const given_pressure> pressures);
 
 // Opens the printer device and connects the channel to it; the device lives
 // as long as the returned pointer.

@@ -53,6 +53,30 @@ constexpr std::array table_row_layout{
     blanks(2), real_field(10, 6),  // RHOV,  kg/m3
 };
 
+// The table by pressure: the pressure and the saturation temperature change
+// places, in the fields of the temperature table's row, and the labels of
+// the other four columns stand where they stand above them.
+constexpr std::array pressure_header_layout{
+    literal("0"), blanks(1), literal("圧力(MPa)"),
+    blanks(2), literal("飽和温度(deg)"),
+    blanks(4), literal("(KG/m2 A)"),
+    blanks(5), literal("v1(m3/Kg)"),
+    blanks(3), literal("v2(m3/Kg)"),
+    blanks(1), literal("(1/v2)(KG/m3)"),
+    record_break(),
+};
+
+// The pressure's field, wide for any pressure below 100 MPa, leaves its
+// first column blank as the carriage control.
+constexpr std::array pressure_row_layout{
+    real_field(12, 8),             // P,     MPa, the pressure given
+    blanks(2), real_field(9, 3),   // TSAT,  deg C
+    blanks(2), real_field(14, 5),  // PKGM2, kgf/m2 absolute
+    blanks(2), real_field(12, 8),  // V1,    m3/kg
+    blanks(2), real_field(11, 7),  // V2,    m3/kg
+    blanks(2), real_field(10, 6),  // RHOV,  kg/m3
+};
+
 constexpr std::array new_page_layout{literal("1")};
 
 }  // namespace
@@ -64,6 +88,8 @@ const std::span<const layout_element> tmax_prompt = tmax_prompt_layout;
 const std::span<const layout_element> print_prompt = print_prompt_layout;
 const std::span<const layout_element> column_header = column_header_layout;
 const std::span<const layout_element> table_row = table_row_layout;
+const std::span<const layout_element> pressure_header = pressure_header_layout;
+const std::span<const layout_element> pressure_row = pressure_row_layout;
 const std::span<const layout_element> new_page = new_page_layout;
 
 const std::string_view escape = "\x1b";

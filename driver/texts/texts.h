@@ -16,6 +16,8 @@ extern const std::span<const layout_element> tmax_prompt;   // held line
 extern const std::span<const layout_element> print_prompt;  // held line
 extern const std::span<const layout_element> column_header; // 1 record and a blank one
 extern const std::span<const layout_element> table_row;     // six real fields
+extern const std::span<const layout_element> pressure_header; // 1 record and a blank one
+extern const std::span<const layout_element> pressure_row;     // six real fields
 extern const std::span<const layout_element> new_page;
 
 // Items of free-form records.

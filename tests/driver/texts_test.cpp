@@ -107,3 +107,27 @@ TEST(Texts, TheBannerAndHeaderAsTheProgramAssemblesThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// The table by pressure's header: Japanese and English as the temperature
+// table's, its labels where they belong, its bytes those of the C library's
+// converter.
+TEST(Texts, ThePressureHeader) {
+  const std::string record = record_of(vaptab::texts::pressure_header);
+  // The layout ends with a record break: the header and its empty record.
+  const std::string header = record.substr(0, record.find("\r\n"));
+  EXPECT_EQ(hex(header), hex(vaptab_test::sjis("0 圧力(MPa)  飽和温度(deg)    (KG/m2 A)     v1(m3/Kg)   v2(m3/Kg) (1/v2)(KG/m3)")));
+  ASSERT_EQ(header.size(), 79u);
+  auto at = [&](std::size_t position, std::size_t length) { return header.substr(position - 1, length); };
+  EXPECT_EQ(hex(at(3, 4)), "88 B3 97 CD");               // 圧力, pressure
+  EXPECT_EQ(hex(at(14, 8)), "96 4F 98 61 89 B7 93 78");  // 飽和温度, saturation temperature
+  EXPECT_EQ(at(7, 5), "(MPa)");
+  EXPECT_EQ(at(22, 5), "(deg)");
+  // From the gauge pressure on, the temperature table's header, column for column.
+  EXPECT_EQ(header.substr(26), text().header.substr(26));
+  EXPECT_EQ(vaptab_test::utf8_of_sjis(header), "0 圧力(MPa)  飽和温度(deg)    (KG/m2 A)     v1(m3/Kg)   v2(m3/Kg) (1/v2)(KG/m3)");
+  EXPECT_EQ(hex(on_open_line(vaptab::texts::pressure_header)), hex("\r\n\r\n" + header.substr(1) + "\r\n"));
+}
+
+}  // namespace

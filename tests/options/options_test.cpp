@@ -281,10 +281,45 @@ TEST(BadOptions, NameTheProblemAndExitTwo) {
       {"--step 1 --max '10\r'", "--max must be a temperature above 0, not '10\\r'"},
       {"--step 1 --max '10\x1a'", "--max must be a temperature above 0, not '10\\x1a'"},
       {"--step 1 --max 10abc", "--max must be a temperature above 0, not '10abc'"},
-      {"--step 1 --max 100.0000000", "--max must be a temperature above 0, not '100.0000000'"},
+      // Longer than the field: the length is the problem, whatever the text.
+      {"--step 1 --max 100.0000000", "--max takes at most 10 characters, and '100.0000000' has 11"},
+      {"--step 1 --max 99999999999", "--max takes at most 10 characters, and '99999999999' has 11"},
+      {"--step 1 --max 'x 1 2 3 4 5'", "--max takes at most 10 characters, and 'x 1 2 3 4 5' has 11"},
       {"--step 1,0 --max 10", "--step must be 0.01, 0.1, 1 or 10, not '1,0'"},
       {"--step '1 0' --max 10", "--step must be 0.01, 0.1, 1 or 10, not '1 0'"},
       {"--step 10x --max 10", "--step must be 0.01, 0.1, 1 or 10, not '10x'"},
+      // An option that takes no value, given one.
+      {"--step 1 --max 10 --csv=x", "option '--csv' takes no value, not '--csv=x'"},
+      {"--help=1", "option '--help' takes no value, not '--help=1'"},
+      {"--version=", "option '--version' takes no value, not '--version='"},
+      {"--step 1 --max 10 --printer=lp", "option '--printer' takes no value, not '--printer=lp'"},
+      // Long names are written in full: a beginning that getopt would take
+      // for the option is refused, before anything else about it.
+      {"--s 10 --max 100", "option '--s' must be written in full, as '--step'"},
+      {"--step 10 --ma 100", "option '--ma' must be written in full, as '--max'"},
+      {"--step 10 --max 100 --cs", "option '--cs' must be written in full, as '--csv'"},
+      {"--step 10 --max 100 --cs=1", "option '--cs' must be written in full, as '--csv'"},
+      {"--step 10 --max 100 --ch x.svg", "option '--ch' must be written in full, as '--chart'"},
+      {"--enc sjis", "option '--enc' must be written in full, as '--encoding'"},
+      {"--he", "option '--he' must be written in full, as '--help'"},
+      {"--vers", "option '--vers' must be written in full, as '--version'"},
+      {"--st", "option '--st' must be written in full, as '--step'"},
+      {"--p", "unknown option '--p'"},  // ambiguous: --printer, --pdf, --paper
+      // Paper belongs to printed pages: a table that makes none refuses it.
+      {"--step 10 --max 100 --paper a4", "--paper needs --printer or --pdf: only printed pages have paper"},
+      {"--step 10 --max 100 --csv --paper letter", "--paper needs --printer or --pdf: only printed pages have paper"},
+      {"--step 10 --max 100 --chart c.svg --paper a4", "--paper needs --printer or --pdf: only printed pages have paper"},
+      {"--paper a4", "--paper needs --step and --max"},
+      // The relations, each broken alone, and the first in the table's order
+      // where several are.
+      {"--pdf t.pdf", "--pdf needs --step and --max"},
+      {"--chart c.svg", "--chart needs --step and --max"},
+      {"--printer --csv", "--printer needs --step and --max"},
+      {"--csv --max 10", "--max needs --step"},
+      {"--step 1 --max 10 --csv --pdf t.pdf", "only one of --printer, --csv, --pdf and --chart can be given"},
+      {"--step 1 --max 10 --printer --chart c.svg", "only one of --printer, --csv, --pdf and --chart can be given"},
+      {"--step 1 --max 10 --pdf t.pdf --chart c.svg", "only one of --printer, --csv, --pdf and --chart can be given"},
+      {"--step 1 --max 10 --csv --printer --pdf t.pdf", "--printer and --csv cannot be combined"},
   };
   for (const bad& c : cases) {
     const run_result r = run(c.args);
@@ -295,6 +330,17 @@ TEST(BadOptions, NameTheProblemAndExitTwo) {
     EXPECT_NE(r.err.find("\nTry 'vaptab --help' for more information.\n"), std::string::npos) << c.args;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << c.args << ": one line and the hint";
   }
+}
+
+TEST(GoodOptions, RelationsThatHold) {
+  // Full names with their values after '=', and paper where there are pages.
+  const std::string hundred = run("--step 10 --max 100").out;
+  ASSERT_FALSE(hundred.empty());
+  EXPECT_EQ(run("--step=10 --max=100").out, hundred);
+  EXPECT_EQ(run("--encoding=sjis --step 10 --max=100").out, hundred);
+  const run_result printed = run("--step 10 --max 100 --printer --paper letter");
+  EXPECT_EQ(printed.status, 0) << printed.err;
+  EXPECT_EQ(printed.printer, run("--step 10 --max 100 --printer").printer);
 }
 
 TEST(GoodOptions, ValuesThatTheFieldUsesWhole) {

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <initializer_list>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -152,6 +154,61 @@ TEST(Chart, ItsWordsNameTheFormulationTheUnitsAndTheRange) {
   EXPECT_NE(text.find(decades), std::string::npos) << decades << " not in\n" << text;
   EXPECT_EQ(r.p_decade_min, -4);
   EXPECT_EQ(r.p_decade_max, 2);
+}
+
+// The table by pressure is drawn against the pressure: its decades across,
+// the saturation temperature upright on the left, the volumes on the right.
+std::vector<vaptab::row_values> pressure_rows(std::initializer_list<float> pressures) {
+  std::vector<vaptab::row_values> rows;
+  for (const float p : pressures) rows.push_back(vaptab::pressure_row_values(p));
+  return rows;
+}
+
+TEST(Chart, TheTableByPressureAgainstItsPressures) {
+  const auto rows = pressure_rows({0.001f, 0.01f, 0.1f, 1.0f, 10.0f, 22.0f});
+  const ch::chart_range r = ch::range_of(rows, ch::chart_axis::pressure);
+  EXPECT_EQ(r.axis, ch::chart_axis::pressure);
+  EXPECT_EQ(r.p_decade_min, -3);
+  EXPECT_EQ(r.p_decade_max, 2);
+  EXPECT_EQ(r.t_min, rows.front().TEMP);
+  EXPECT_EQ(r.t_max, rows.back().TEMP);
+  EXPECT_FALSE(r.critical_point_shown);  // 22 MPa boils below 374.15 deg C
+  EXPECT_TRUE(ch::range_of(pressure_rows({1.0f, 22.12f}), ch::chart_axis::pressure).critical_point_shown);
+
+  if (!vaptab::pages::drawing_supported()) GTEST_SKIP() << "built without Cairo and Pango";
+  if (pages_test::find_tool("pdftotext").empty()) GTEST_SKIP() << "pdftotext not found (Debian: poppler-utils)";
+  const vaptab_test::scratch_dir dir;
+  std::string bytes, cause;
+  ASSERT_TRUE(ch::draw_chart(rows, ch::chart_format::pdf, bytes, cause, ch::chart_axis::pressure)) << cause;
+  const std::string path = dir.file("chart.pdf");
+  std::ofstream(path, std::ios::binary) << bytes;
+  std::string text = " ";
+  std::stringstream words(pages_test::tool_output("pdftotext", {"-raw", path, "-"}));
+  for (std::string w; words >> w;) text += w + " ";
+  for (const char* phrase : {"Pressure p (MPa)", "Saturation temperature t (°C)", "saturation temperature t (left axis)",
+                             "Specific volume v (m³/kg)"}) {
+    EXPECT_NE(text.find(phrase), std::string::npos) << phrase << " not in\n" << text;
+  }
+  EXPECT_EQ(text.find("Temperature t (°C)"), std::string::npos) << text;
+  // The rows' 7 to 374 deg C stand between round ticks, every 100 deg C up
+  // to the one above them.
+  for (const char* tick : {" 100 ", " 200 ", " 300 ", " 400 "}) EXPECT_NE(text.find(tick), std::string::npos) << tick << text;
+  EXPECT_EQ(text.find(" 500 "), std::string::npos) << text;
+}
+
+TEST(Chart, FromTheCommandLineByPressure) {
+  if (!vaptab::pages::drawing_supported()) GTEST_SKIP() << "built without Cairo and Pango";
+  if (pages_test::find_tool("pdftotext").empty()) GTEST_SKIP() << "pdftotext not found (Debian: poppler-utils)";
+  const vaptab_test::scratch_dir dir;
+  vaptab_test::program_run run;
+  run.arguments = {"--pressures", "1,0.01,22,0.1", "--chart", dir.file("c.pdf")};  // in any order
+  const vaptab_test::run_result got = vaptab_test::vaptab(run);
+  ASSERT_TRUE(got.exited && got.status == 0) << vaptab_test::describe_end(got) << got.err;
+  std::string text = " ";
+  std::stringstream words(pages_test::tool_output("pdftotext", {"-raw", dir.file("c.pdf"), "-"}));
+  for (std::string w; words >> w;) text += w + " ";
+  EXPECT_NE(text.find("Pressure p (MPa)"), std::string::npos) << text;
+  EXPECT_NE(text.find("Saturation temperature t (°C)"), std::string::npos) << text;
 }
 
 }  // namespace

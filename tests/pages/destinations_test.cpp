@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +68,37 @@ TEST(PageDestinations, APdfFileFromEveryWayHoldsTheSamePages) {
       EXPECT_EQ(text, first_text);
     }
   }
+}
+
+// The table by pressure makes pages as the table by temperature does: its
+// header on every page, its title in the document, the paper asked for.
+TEST(PageDestinations, TheTableByPressureAsAPdf) {
+  if (!vaptab::pages::drawing_supported()) GTEST_SKIP() << "built without Cairo and Pango";
+  if (const std::string p = vaptab::pages::font_problem(); !p.empty()) GTEST_SKIP() << p;
+  if (find_tool("pdftotext").empty()) GTEST_SKIP() << "pdftotext not found (Debian: poppler-utils)";
+  scratch_dir dir;
+  program_run run;
+  run.arguments = {"--pressures", "0.1:0.1:4.6", "--pdf", dir.file("p.pdf"), "--paper", "letter"};  // 46 rows
+  const run_result got = vaptab_test::vaptab(run);
+  ASSERT_TRUE(got.exited) << vaptab_test::describe_end(got);
+  ASSERT_EQ(got.status, 0) << got.err;
+  EXPECT_EQ(pdf_page_count(dir.file("p.pdf")), 2);
+  const std::string info = tool_output("pdfinfo", {dir.file("p.pdf")});
+  EXPECT_NE(info.find("Title:           Saturated water and steam (IFC-67) by pressure: 0.1 to 4.6 MPa, 46 pressures\n"),
+            std::string::npos)
+      << info;
+  EXPECT_NE(info.find("(letter)"), std::string::npos) << info;
+  const std::string text = tool_output("pdftotext", {"-layout", dir.file("p.pdf"), "-"});
+  std::size_t headers = 0;
+  for (std::size_t at = text.find("飽和温度(deg)"); at != std::string::npos; at = text.find("飽和温度(deg)", at + 1)) ++headers;
+  EXPECT_EQ(headers, 2u) << text;
+  EXPECT_NE(text.find("圧力(MPa)"), std::string::npos);
+  std::string words = " ";
+  std::stringstream in(text);
+  for (std::string w; in >> w;) words += w + " ";
+  EXPECT_NE(words.find(" 4.60000000 258.754 469069.40000 .00127246 .0430384 23.235070 "), std::string::npos) << words;
+  EXPECT_EQ(vaptab::pages::pressure_table_title("0.1", "0.1", 1), "Saturated water and steam (IFC-67) by pressure: 0.1 MPa");
+  EXPECT_EQ(vaptab::pages::pressure_table_title("5", "1", 2), "Saturated water and steam (IFC-67) by pressure: 5 and 1 MPa");
 }
 
 // The drawing libraries are loaded only by a run that draws: a table on the
