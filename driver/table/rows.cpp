@@ -199,8 +199,7 @@ bool row_pipeline::compute(std::int64_t number, chunk& c, std::string& row_text)
     }
   } catch (...) {
     // Whatever stopped a row here stops it again on the writer's thread,
-    // which computes the chunk itself and deals with it there.
-    c.done = 0;
+    // which computes that row and the rest itself and deals with it there.
     mark_failed(number);
     return false;
   }
