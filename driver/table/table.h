@@ -9,6 +9,8 @@
 //   21 CALL SATPRS            26 group of five
 //   22 CALL STVRG1            27 page of 45
 //   23 CALL STVL68
+// The CSV's header is written at 15 and each of its rows at 25, as the
+// table's are.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +45,9 @@ void table_rows_values(std::int32_t FIRST, float PITCH, std::span<row_values> ro
 // A row as the table prints it: the record, its first column the carriage
 // control.
 void render_table_row(const row_values& r, std::string& record);
+
+// Records statement `statement` of VAPTAB as the position a report shows.
+void at_table_statement(int statement) noexcept;
 
 // How many threads compute the rows of a table (VAPTAB_THREADS, or the cores
 // the process may use); 1 is the writing thread alone.

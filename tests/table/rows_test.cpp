@@ -234,6 +234,25 @@ TEST(RowPipeline, AFailedWriteEndsTheTableAtTheSameRecordAndPosition) {
   }
 }
 
+TEST(RowPipeline, AFailedCsvWriteEndsAtTheSameLineAndPositionAsTheTablesRows) {
+  // The header (write 0), the first row, the last row of the first chunk and
+  // the first of the next, a row deep in the table and the last: each failed
+  // write names its own statement, never one the row's computation left.
+  constexpr std::size_t all = std::numeric_limits<std::size_t>::max();
+  const std::size_t last = run_table(0.1f, 1000, 1, fault_handling::stop, all, true).writes.size() - 1;
+  for (const std::size_t fail_from : {std::size_t{0}, std::size_t{1}, std::size_t{32}, std::size_t{33},
+                                      std::size_t{700}, last}) {
+    SCOPED_TRACE("write " + std::to_string(fail_from) + " fails");
+    const table_run one = run_table(0.1f, 1000, 1, fault_handling::stop, fail_from, true);
+    ASSERT_EQ(one.failed_channel, "CON");
+    ASSERT_EQ(one.writes.size(), fail_from);
+    EXPECT_EQ(describe(one.failed_at), fail_from == 0 ? "VAPTAB(15)" : "VAPTAB(25)");
+    for (const int threads : many) {
+      expect_same(one, run_table(0.1f, 1000, threads, fault_handling::stop, fail_from, true), threads);
+    }
+  }
+}
+
 TEST(RowPipeline, TheCsvRowsAreTheOneThreadLoopsToTheFault) {
   for (const float PITCH : {10.0f, 1.0f}) {
     SCOPED_TRACE("pitch " + std::to_string(PITCH));
