@@ -7,10 +7,12 @@
 
 #include <steam/fault.h>
 
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fakes.h"
@@ -177,6 +179,34 @@ TEST(RowPipeline, EveryWriteIsTheOneThreadLoopsAtChunkAndPageBoundaries) {
     const table_run one = run_table(0.1f, NROWS, 1);
     EXPECT_TRUE(one.faults.empty());
     for (const int threads : many) expect_same(one, run_table(0.1f, NROWS, threads), threads);
+  }
+}
+
+// Which thread renders a row is the thread that computed it: the renderer
+// counts the rows it renders on the thread that writes them.
+std::thread::id writing_thread;
+std::atomic<std::int64_t> rows_on_writing_thread{0};
+void counting_render(const vaptab::row_values& r, std::string& text) {
+  if (std::this_thread::get_id() == writing_thread) ++rows_on_writing_thread;
+  vaptab::render_table_row(r, text);
+}
+
+TEST(RowPipeline, ACleanTableComputesNoRowOnTheWritingThread) {
+  // A chunk the writer found short of rows would have it compute them
+  // itself, and the table would still come out right: only the count shows
+  // it. One chunk, a chunk and a row, and tables several rings long.
+  writing_thread = std::this_thread::get_id();
+  for (const std::int32_t NROWS : {2, 33, 1000, 10000}) {
+    for (const int threads : {1, 2, 3, 8}) {
+      SCOPED_TRACE(std::to_string(NROWS) + " rows, " + std::to_string(threads) + " threads");
+      rows_on_writing_thread = 0;
+      std::int32_t written = 0;
+      vaptab::write_rows(0.1f, NROWS, threads, counting_render, [&](std::int32_t IROW, std::string_view) {
+        EXPECT_EQ(IROW, ++written);
+      });
+      EXPECT_EQ(written, NROWS);
+      EXPECT_EQ(rows_on_writing_thread.load(), threads == 1 ? NROWS : 0);
+    }
   }
 }
 
