@@ -2,7 +2,6 @@
 
 #include <pthread.h>
 #include <sched.h>
-#include <signal.h>
 
 #include <algorithm>
 #include <array>
@@ -44,24 +43,6 @@ int cores_available() {
   return static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
 }
 
-// Workers take no asynchronous signals: those that end the program end it
-// whichever thread they reach, and any handler runs on the writing thread.
-class workers_signal_mask {
- public:
-  workers_signal_mask() {
-    sigset_t all;
-    ::sigfillset(&all);
-    for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT}) ::sigdelset(&all, s);
-    ::pthread_sigmask(SIG_BLOCK, &all, &previous_);
-  }
-  ~workers_signal_mask() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-  workers_signal_mask(const workers_signal_mask&) = delete;
-  workers_signal_mask& operator=(const workers_signal_mask&) = delete;
-
- private:
-  sigset_t previous_;
-};
-
 // A broken rule of the pipeline's own: the rows it would write next cannot
 // be trusted, so none is written. Cheap enough to be checked in every build.
 [[noreturn]] void pipeline_broken(const char* what) noexcept {
@@ -99,7 +80,6 @@ row_pipeline::row_pipeline(float PITCH, std::int32_t NROWS, int workers, row_ren
     slots_[i].ends.reserve(static_cast<std::size_t>(chunk_rows));
   }
 
-  const workers_signal_mask mask;
   workers_.reserve(count);
   sleepers_.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {

@@ -20,6 +20,11 @@
 // descriptor, no buffered output, no lock that the report takes. Where a
 // failure throws instead (a caller's handler), it unwinds through the
 // pipeline, which stops its workers and waits for them.
+//
+// Signals ask nothing of the workers: the program ignores the two that a
+// write can raise (SIGPIPE, SIGXFSZ), so the write fails instead, on the
+// writer's thread; every other signal keeps its default, which acts on the
+// whole process whichever thread it reaches.
 #pragma once
 
 #include <atomic>
