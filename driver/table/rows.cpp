@@ -255,7 +255,7 @@ std::string_view row_pipeline::take(std::int32_t IROW, bool& failed) {
     // gave up. A chunk short of rows otherwise would have the writer compute
     // them itself and hide the fault.
     if (!c.failed && c.done != rows_of(number)) {
-      pipeline_broken("a chunk was published before all its rows were computed");
+      pipeline_broken("a chunk is short of rows that its worker did not give up");
     }
   }
   const auto i = static_cast<std::size_t>(row - number * chunk_rows);
