@@ -87,7 +87,7 @@ class row_pipeline {
 
  private:
   struct alignas(64) chunk {
-    std::atomic<std::int64_t> ready{0};  // 1 + the number of the chunk the slot holds, once complete
+    std::atomic<std::int64_t> ready{0};  // 1 + the number of the chunk the slot holds, once published
     std::int32_t done = 0;               // rows that completed, from the first on
     bool failed = false;                 // the row after them was given up; else they are all the chunk's
     std::string text;                    // their texts one after the other
