@@ -91,9 +91,13 @@ void program_end::device_write_failed(std::string_view channel_name, int error, 
       (void)platform_->error_stream().write("vaptab: " + cause + "\n");
     }
     status = 1;
+    reported(status);
   }
   if (ending_) {
-    platform_->terminate(status);
+    // The first report written decides the status: a failure of the line
+    // ends that follow it (a reader that left right after the last row) is
+    // not what ended the program.
+    platform_->terminate(reported_status_ >= 0 ? reported_status_ : status);
     std::abort();
   }
   end_program(status);
@@ -118,6 +122,7 @@ void program_end::arithmetic_fault(const steam::fault& f) {
   }
   text += "\r\n";
   report(text, f.where);
+  reported(status);
   end_program(status);
 }
 
@@ -131,6 +136,7 @@ void program_end::input_ended(int read_error) {
   }
   text += '\n';
   (void)platform_->error_stream().write(text);
+  reported(1);
   end_program(1);
 }
 

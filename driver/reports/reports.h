@@ -26,6 +26,8 @@ class program_end final : public write_failure_sink {
   [[noreturn]] void finish();
   // A broken pipe on the screen ends the program quietly with status 141;
   // every other failure is reported, with what failed on the line after.
+  // Once a report has been written, its status is the program's whatever
+  // fails after it (the line ends of the end).
   [[noreturn]] void device_write_failed(std::string_view channel_name, int error,
                                         const output_device& device) override;
   // The report of a fault, at the position the fault carries.
@@ -39,11 +41,15 @@ class program_end final : public write_failure_sink {
  private:
   void report(std::string_view text, steam::position at);
   [[noreturn]] void end_program(int status);
+  void reported(int status) noexcept {
+    if (reported_status_ < 0) reported_status_ = status;
+  }
 
   platform* platform_;
   channel* console_ = nullptr;
   channel* printer_ = nullptr;
   bool ending_ = false;
+  int reported_status_ = -1;  // the status of the first report written, once there is one
 };
 
 }  // namespace vaptab

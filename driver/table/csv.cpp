@@ -77,12 +77,19 @@ std::string csv_row(float TEMP, float PMPA, float PKGM2, float V1, float V2, flo
   return line;
 }
 
+// Each write records its statement: the report of a failed write then names
+// the same one whatever thread computed the row (a worker's positions stay on
+// the worker).
 void write_csv(channel& out, float PITCH, std::int32_t NROWS, int threads) {
+  at_table_statement(15);
   out.write_raw(csv_header);
   const row_renderer render = [](const row_values& r, std::string& text) {
     text = csv_row(r.TEMP, r.PMPA, r.PKGM2, r.V1, r.V2, r.RHOV);
   };
-  write_rows(PITCH, NROWS, threads, render, [&](std::int32_t, std::string_view line) { out.write_raw(line); });
+  write_rows(PITCH, NROWS, threads, render, [&](std::int32_t, std::string_view line) {
+    at_table_statement(25);
+    out.write_raw(line);
+  });
 }
 
 // The pressure is the user's decimal, not a computed value: written as given.

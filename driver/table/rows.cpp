@@ -2,11 +2,11 @@
 
 #include <pthread.h>
 #include <sched.h>
-#include <signal.h>
 
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <span>
@@ -43,23 +43,14 @@ int cores_available() {
   return static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
 }
 
-// Workers take no asynchronous signals: those that end the program end it
-// whichever thread they reach, and any handler runs on the writing thread.
-class workers_signal_mask {
- public:
-  workers_signal_mask() {
-    sigset_t all;
-    ::sigfillset(&all);
-    for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT}) ::sigdelset(&all, s);
-    ::pthread_sigmask(SIG_BLOCK, &all, &previous_);
-  }
-  ~workers_signal_mask() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-  workers_signal_mask(const workers_signal_mask&) = delete;
-  workers_signal_mask& operator=(const workers_signal_mask&) = delete;
-
- private:
-  sigset_t previous_;
-};
+// A broken rule of the pipeline's own: the rows it would write next cannot
+// be trusted, so none is written. Cheap enough to be checked in every build.
+[[noreturn]] void pipeline_broken(const char* what) noexcept {
+  std::fputs("vaptab: row pipeline: ", stderr);
+  std::fputs(what, stderr);
+  std::fputc('\n', stderr);
+  std::abort();
+}
 
 }  // namespace
 
@@ -89,7 +80,6 @@ row_pipeline::row_pipeline(float PITCH, std::int32_t NROWS, int workers, row_ren
     slots_[i].ends.reserve(static_cast<std::size_t>(chunk_rows));
   }
 
-  const workers_signal_mask mask;
   workers_.reserve(count);
   sleepers_.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
@@ -177,21 +167,26 @@ void row_pipeline::mark_failed(std::int64_t number) noexcept {
   }
 }
 
-// The chunk's rows until the first that does not complete; false when one
-// did not (or the workers stop).
-bool row_pipeline::compute(std::int64_t number, chunk& c, std::string& row_text) {
+// The rows chunk `number` holds: chunk_rows, fewer in the last.
+std::int64_t row_pipeline::rows_of(std::int64_t number) const noexcept {
+  return std::min(chunk_rows, nrows_ - number * chunk_rows);
+}
+
+// The chunk's rows until the first that does not complete.
+row_pipeline::outcome row_pipeline::compute(std::int64_t number, chunk& c, std::string& row_text) {
   c.text.clear();
   c.ends.clear();
   c.done = 0;
+  c.failed = false;
   const std::int64_t first = number * chunk_rows;
-  const auto n = static_cast<std::size_t>(std::min(first + chunk_rows, nrows_) - first);
+  const auto n = static_cast<std::size_t>(rows_of(number));
   std::array<row_values, chunk_rows> values;
   try {
     // The chunk's rows side by side: the processor overlaps a pair's chains
     // of extended operations.
     table_rows_values(static_cast<std::int32_t>(first + 1), pitch_, std::span(values).first(n));
     for (std::size_t k = 0; k < n; ++k) {
-      if (stop_.load(std::memory_order_relaxed)) return false;  // nobody will read it
+      if (stop_.load(std::memory_order_relaxed)) return outcome::stopped;  // nobody will read it
       render_(values[k], row_text);
       c.text.append(row_text);
       c.ends.push_back(static_cast<std::uint32_t>(c.text.size()));
@@ -199,12 +194,12 @@ bool row_pipeline::compute(std::int64_t number, chunk& c, std::string& row_text)
     }
   } catch (...) {
     // Whatever stopped a row here stops it again on the writer's thread,
-    // which computes the chunk itself and deals with it there.
-    c.done = 0;
+    // which computes that row and the rest itself and deals with it there.
+    c.failed = true;
     mark_failed(number);
-    return false;
+    return outcome::failed;
   }
-  return true;
+  return outcome::complete;
 }
 
 void row_pipeline::work() noexcept {
@@ -220,14 +215,16 @@ void row_pipeline::work() noexcept {
     if (number < 0) return;
     chunk& c = slots_[static_cast<std::size_t>(number) % capacity_];
     // Once published the slot is the writer's, and then another worker's:
-    // nothing of it is read here after that.
-    const bool complete = compute(number, c, row_text);
+    // nothing of it is read here after that. A chunk left at the stop is not
+    // published: the writer has stopped reading.
+    const outcome done = compute(number, c, row_text);
+    if (done == outcome::stopped) return;
     c.ready.store(number + 1);
     if (writer_waiting_.load()) {
       const std::lock_guard<std::mutex> lock(sleep_);
       chunk_ready_.notify_one();
     }
-    if (!complete) return;
+    if (done == outcome::failed) return;
   }
 }
 
@@ -253,6 +250,12 @@ std::string_view row_pipeline::take(std::int32_t IROW, bool& failed) {
       writer_waiting_.store(true);
       chunk_ready_.wait(lock, [&] { return c.ready.load() == number + 1; });
       writer_waiting_.store(false);
+    }
+    // Published, so computed: every row, or those before the one its worker
+    // gave up. A chunk short of rows otherwise would have the writer compute
+    // them itself and hide the fault.
+    if (!c.failed && c.done != rows_of(number)) {
+      pipeline_broken("a chunk is short of rows that its worker did not give up");
     }
   }
   const auto i = static_cast<std::size_t>(row - number * chunk_rows);

@@ -20,6 +20,11 @@
 // descriptor, no buffered output, no lock that the report takes. Where a
 // failure throws instead (a caller's handler), it unwinds through the
 // pipeline, which stops its workers and waits for them.
+//
+// Signals ask nothing of the workers: the program ignores the two that a
+// write can raise (SIGPIPE, SIGXFSZ), so the write fails instead, on the
+// writer's thread; every other signal keeps its default, which acts on the
+// whole process whichever thread it reaches.
 #pragma once
 
 #include <atomic>
@@ -69,9 +74,11 @@ class row_pipeline {
   bool running() const noexcept { return !workers_.empty(); }
 
   // The text of row IROW, rows taken one after the other from 1 up; it stays
-  // valid until the next take. Empty, with `failed` set, when the row did not
-  // complete on its worker (it met a fault): the workers are then stopped,
-  // and the caller computes that row and the rest itself.
+  // valid until the next take. Empty, with `failed` set, when its worker
+  // gave the row up (it met a fault): the workers are then stopped, and the
+  // caller computes that row and the rest itself. A chunk published with
+  // fewer rows than it holds and not marked failed is a fault of the
+  // pipeline itself, never hidden: the program aborts.
   std::string_view take(std::int32_t IROW, bool& failed);
 
   // Stops the workers promptly (each finishes at most the row it is
@@ -80,8 +87,9 @@ class row_pipeline {
 
  private:
   struct alignas(64) chunk {
-    std::atomic<std::int64_t> ready{0};  // 1 + the number of the chunk the slot holds, once complete
-    std::int32_t done = 0;               // rows that completed, from the first on; the next one did not
+    std::atomic<std::int64_t> ready{0};  // 1 + the number of the chunk the slot holds, once published
+    std::int32_t done = 0;               // rows that completed, from the first on
+    bool failed = false;                 // the row after them was given up; else they are all the chunk's
     std::string text;                    // their texts one after the other
     std::vector<std::uint32_t> ends;     // where each row's text ends in it
   };
@@ -96,7 +104,9 @@ class row_pipeline {
   std::int64_t free_slots() const noexcept;
   void wake_workers(std::size_t most);
   bool sleep_for_room(sleeper& me);
-  bool compute(std::int64_t number, chunk& c, std::string& row_text);
+  enum class outcome { complete, failed, stopped };
+  outcome compute(std::int64_t number, chunk& c, std::string& row_text);
+  std::int64_t rows_of(std::int64_t number) const noexcept;
   void release(std::int64_t number);
   void mark_failed(std::int64_t number) noexcept;
 

@@ -29,6 +29,8 @@ constexpr real4 one{1.0f};
 
 }  // namespace
 
+void at_table_statement(int statement) noexcept { at(statement); }
+
 row_values table_row_values(std::int32_t IROW, float PITCH) {
   at(20);
   const float TEMP = steam::store_single(steam::widen_integer(IROW) * real4{PITCH}).value;

@@ -9,6 +9,8 @@
 //   21 CALL SATPRS            26 group of five
 //   22 CALL STVRG1            27 page of 45
 //   23 CALL STVL68
+// The CSV's header is written at 15 and each of its rows at 25, as the
+// table's are.
 #pragma once
 
 #include <cstdint>
@@ -62,6 +64,9 @@ row_values pressure_row_values(float MPA);
 // saturation temperature, then the other four values in the temperature
 // table's fields.
 void render_pressure_row(const row_values& r, std::string& record);
+
+// Records statement `statement` of VAPTAB as the position a report shows.
+void at_table_statement(int statement) noexcept;
 
 // How many threads compute the rows of a table (VAPTAB_THREADS, or the cores
 // the process may use); 1 is the writing thread alone.

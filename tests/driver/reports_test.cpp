@@ -181,6 +181,60 @@ TEST_F(ArithmeticReport, EveryOpenLineGetsItsLineEndAndNoStopMessageFollows) {
   EXPECT_TRUE(same_bytes(printer.bytes(), "row\r\n"));
 }
 
+// What fails after a report, in the line ends of the end, does not change
+// the status the report gave: a reader of the screen that left right after
+// the last row, a screen or a printer that fails there. It is still
+// reported when it is not the screen's quiet broken pipe. Without a report
+// before it, a failure at the end decides the status as anywhere else.
+TEST(EndAfterAReport, TheFirstReportsStatusStandsWhateverFailsInTheLineEndsAfterIt) {
+  const std::string overflow_report = "\r\nrun-time error M6104: MATH\r\n- floating-point error: overflow\r\n";
+  const std::string con_report = "\r\nrun-time error F6422: WRITE(CON)\r\n\r\n";
+  const std::string prn_report = "\r\nrun-time error F6422: WRITE(PRN)\r\n\r\n";
+  const std::string input_report = "vaptab: standard input ended before the answer\n";
+  enum class how { overflow, printer_write_fails, input_ended, stop };
+  struct row {
+    const char* name;
+    how ends;
+    int screen_error, printer_error;  // of the writes after the ending begins
+    std::string err;
+    int status;
+  };
+  const row table[] = {
+      {"overflow, the screen's reader gone", how::overflow, EPIPE, 0, overflow_report, 132},
+      {"overflow, the screen failing", how::overflow, EIO, 0, overflow_report + con_report, 132},
+      {"overflow, the printer command gone", how::overflow, 0, EPIPE, overflow_report + prn_report, 132},
+      {"a printer write failing, the screen's reader gone", how::printer_write_fails, EPIPE, EIO, prn_report, 1},
+      {"input ended, the screen's reader gone", how::input_ended, EPIPE, 0, input_report, 1},
+      {"the stop, the screen's reader gone", how::stop, EPIPE, 0, "", 141},
+      {"the stop, the screen failing", how::stop, EIO, 0, con_report, 1},
+  };
+  for (const row& r : table) {
+    SCOPED_TRACE(r.name);
+    fake_platform q("");
+    program_end e(q);
+    vaptab_test::recording_device printer;
+    channel con{"CON", &q.screen_device, e, true};
+    channel prn{"PRN", &printer, e};
+    e.watch(&con, &prn);
+    con.write_free_form({"last row"});
+    prn.write_record(" last row");
+    for (auto [device, error] : {std::pair{&q.screen_device, r.screen_error}, std::pair{&printer, r.printer_error}}) {
+      device->error = error;
+      device->fail_from = device->writes.size();
+    }
+    const int status = ending_status_on_fresh_thread([&] {
+      switch (r.ends) {
+        case how::overflow: e.arithmetic_fault(steam::fault{steam::fault_kind::floating_point, 4, nullptr, {}});
+        case how::printer_write_fails: prn.write_record(" next row"); break;
+        case how::input_ended: e.input_ended(0);
+        case how::stop: e.stop();
+      }
+    });
+    EXPECT_EQ(status, r.status);
+    EXPECT_TRUE(same_bytes(q.error_device.bytes(), r.err));
+  }
+}
+
 using Stop = ending;
 
 TEST_F(Stop, OnAnOpenLineWritesALineEndBeforeTheTextAndTheEndOneMore) {

@@ -113,6 +113,34 @@ TEST(BrokenPipe, OnStandardOutputEndsTheProgramQuietlyWithStatus141) {
   }
 }
 
+// A table that ends in a fault leaves the screen's line open; the report,
+// then the line end of the end. A reader that leaves right after the last
+// row makes that line end fail: the report stands, with its status. Standard
+// error is held until the reader has left, so the line end comes after it
+// however fast the two run.
+TEST(BrokenPipe, AfterAReportTheReportsStatusStandsWhenTheReaderLeavesBeforeTheLastLineEnd) {
+  const std::string overflow = "\r\nSTVL68(41) : run-time error M6104: MATH\r\n- floating-point error: overflow\r\n";
+  for (const program_run& base : {with_input("4\n2000\n2\n"), with_arguments({"--step", "10", "--max", "2000"})}) {
+    for (const char* threads : {"1", "4"}) {
+      SCOPED_TRACE(std::string(base.arguments.empty() ? "dialogue" : "--step") + ", VAPTAB_THREADS=" + threads);
+      program_run run = base;
+      run.environment.emplace_back("VAPTAB_THREADS", threads);
+      const run_result whole = vaptab(run);
+      ASSERT_EQ(whole.status, 132) << describe_end(whole);
+      ASSERT_EQ(escaped(whole.err), escaped(overflow));
+      ASSERT_TRUE(whole.out.ends_with("\r\n"));
+      const std::size_t before_the_end = whole.out.size() - 2;
+      run.output_reader_takes = before_the_end;
+      run.error_held_until_reader_leaves = true;
+      const run_result got = vaptab(run);
+      ASSERT_TRUE(got.exited) << describe_end(got);
+      EXPECT_EQ(got.status, 132);
+      EXPECT_EQ(escaped(got.err), escaped(overflow));
+      EXPECT_TRUE(same_bytes(got.out, whole.out.substr(0, before_the_end)));
+    }
+  }
+}
+
 // On the printer a broken pipe has lost a table: that is still reported.
 // The tables are far larger than a pipe holds, so that the command's end is
 // found while writing, not only at the close.

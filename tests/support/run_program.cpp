@@ -104,6 +104,27 @@ void limit_file_size(long long bytes) {
   ::setrlimit(RLIMIT_FSIZE, &limit);
 }
 
+// Fills the pipe that `fd` writes to, so that the next write waits for its
+// reader; the bytes it took.
+std::size_t fill_pipe(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  std::size_t filled = 0;
+  const std::string page(4096, '#');
+  for (;;) {
+    const ssize_t k = ::write(fd, page.data(), page.size());
+    if (k > 0) {
+      filled += static_cast<std::size_t>(k);
+    } else if (k < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;  // EAGAIN: full
+    }
+  }
+  ::fcntl(fd, F_SETFL, flags);
+  return filled;
+}
+
 // A regular file holding `bytes`, open for reading only; its name is already
 // gone, so nothing is left behind. -1 (with errno) when it cannot be made.
 int input_file_of(std::string_view bytes) {
@@ -162,6 +183,11 @@ run_result run_program(const std::string& program, const program_run& run) {
     return fail("input file on a terminal");
   }
   if (::pipe2(err, O_CLOEXEC) != 0 || ::pipe2(exec_status, O_CLOEXEC) != 0) return fail("pipe");
+  if (run.error_held_until_reader_leaves && run.terminal) {
+    errno = EINVAL;
+    return fail("standard error held on a terminal");
+  }
+  const std::size_t error_filler = run.error_held_until_reader_leaves ? fill_pipe(err[1]) : 0;
   if (!run.output_path.empty()) {
     output_file = ::open(run.output_path.c_str(), O_WRONLY | O_CLOEXEC);
     if (output_file < 0) return fail("open output");
@@ -277,7 +303,7 @@ run_result run_program(const std::string& program, const program_run& run) {
       fds[n++] = {output_fd, static_cast<short>(POLLIN | (run.terminal && input_open ? POLLOUT : 0)), 0};
       if (run.terminal && input_open) input_slot = output_slot;
     }
-    if (error_open) {
+    if (error_open && !(run.error_held_until_reader_leaves && output_open)) {
       error_slot = static_cast<int>(n);
       fds[n++] = {error_fd, POLLIN, 0};
     }
@@ -337,6 +363,7 @@ run_result run_program(const std::string& program, const program_run& run) {
   close_fd(out[0]);
   close_fd(err[0]);
   close_fd(terminal_master);
+  result.err.erase(0, std::min(error_filler, result.err.size()));
   result.took = std::chrono::duration_cast<std::chrono::milliseconds>(clock_type::now() - started);
   // A child that exited but left its streams open in what it started has not
   // ended in time either.

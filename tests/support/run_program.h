@@ -48,6 +48,12 @@ struct program_run {
   // its end, so that the program's later writes fail with EPIPE; the bytes
   // taken are the result's `out`.
   std::size_t output_reader_takes = std::numeric_limits<std::size_t>::max();
+  // Standard error a pipe that is full until that reader has left: the
+  // program's first write to it waits until then, so that whatever it writes
+  // to standard output after that write finds no reader, at whatever speed
+  // the two run. What it writes to standard error is still the result's
+  // `err`. A pipe's reader only, not with a terminal.
+  bool error_held_until_reader_leaves = false;
   // Standard input and output on a pseudo-terminal, in canonical mode (line
   // editing, ^D as the end of input) but without echo and without output
   // processing, so that the captured bytes are exactly the program's. The

@@ -145,12 +145,18 @@ TEST(ThreadedTable, AScreenWhoseReaderLeavesEndsAsWithOneThread) {
 }
 
 TEST(ThreadedTable, AScreenThatFillsItsFileSizeLimitEndsAsWithOneThread) {
-  // The write that crosses the limit fails, at the same record and with the
-  // same report, with one thread as with many.
+  // The write that crosses the limit fails, at the same record (or CSV line)
+  // and with the same report, with one thread as with many.
+  struct limit_case {
+    const char* name;
+    bool dialogue, csv;
+  };
+  const limit_case cases[] = {{"dialogue", true, false}, {"--step", false, false}, {"--step --csv", false, true}};
   scratch_dir dir;
-  for (const bool dialogue : {true, false}) {
-    SCOPED_TRACE(dialogue ? "dialogue" : "--step");
-    program_run run = hundred_thousand_rows(dialogue);
+  for (const limit_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    program_run run = hundred_thousand_rows(c.dialogue);
+    if (c.csv) run.arguments.emplace_back("--csv");
     run.output_path = dir.file("screen");
     run.file_size_limit = 300000;
     std::ofstream{run.output_path, std::ios::trunc};

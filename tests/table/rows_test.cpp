@@ -7,10 +7,12 @@
 
 #include <steam/fault.h>
 
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fakes.h"
@@ -180,6 +182,34 @@ TEST(RowPipeline, EveryWriteIsTheOneThreadLoopsAtChunkAndPageBoundaries) {
   }
 }
 
+// Which thread renders a row is the thread that computed it: the renderer
+// counts the rows it renders on the thread that writes them.
+std::thread::id writing_thread;
+std::atomic<std::int64_t> rows_on_writing_thread{0};
+void counting_render(const vaptab::row_values& r, std::string& text) {
+  if (std::this_thread::get_id() == writing_thread) ++rows_on_writing_thread;
+  vaptab::render_table_row(r, text);
+}
+
+TEST(RowPipeline, ACleanTableComputesNoRowOnTheWritingThread) {
+  // A chunk the writer found short of rows would have it compute them
+  // itself, and the table would still come out right: only the count shows
+  // it. One chunk, a chunk and a row, and tables several rings long.
+  writing_thread = std::this_thread::get_id();
+  for (const std::int32_t NROWS : {2, 33, 1000, 10000}) {
+    for (const int threads : {1, 2, 3, 8}) {
+      SCOPED_TRACE(std::to_string(NROWS) + " rows, " + std::to_string(threads) + " threads");
+      rows_on_writing_thread = 0;
+      std::int32_t written = 0;
+      vaptab::write_rows(0.1f, NROWS, threads, counting_render, [&](std::int32_t IROW, std::string_view) {
+        EXPECT_EQ(IROW, ++written);
+      });
+      EXPECT_EQ(written, NROWS);
+      EXPECT_EQ(rows_on_writing_thread.load(), threads == 1 ? NROWS : 0);
+    }
+  }
+}
+
 TEST(RowPipeline, AFaultingRowIsReportedAfterEveryEarlierRowAsByOneThread) {
   // The vapour volume overflows a single just above 1180.58 deg C. With
   // these pitches the first row to fault is the first of the table, the
@@ -230,6 +260,25 @@ TEST(RowPipeline, AFailedWriteEndsTheTableAtTheSameRecordAndPosition) {
     ASSERT_EQ(one.writes.size(), fail_from);
     for (const int threads : many) {
       expect_same(one, run_table(0.1f, 1000, threads, fault_handling::stop, fail_from), threads);
+    }
+  }
+}
+
+TEST(RowPipeline, AFailedCsvWriteEndsAtTheSameLineAndPositionAsTheTablesRows) {
+  // The header (write 0), the first row, the last row of the first chunk and
+  // the first of the next, a row deep in the table and the last: each failed
+  // write names its own statement, never one the row's computation left.
+  constexpr std::size_t all = std::numeric_limits<std::size_t>::max();
+  const std::size_t last = run_table(0.1f, 1000, 1, fault_handling::stop, all, true).writes.size() - 1;
+  for (const std::size_t fail_from : {std::size_t{0}, std::size_t{1}, std::size_t{32}, std::size_t{33},
+                                      std::size_t{700}, last}) {
+    SCOPED_TRACE("write " + std::to_string(fail_from) + " fails");
+    const table_run one = run_table(0.1f, 1000, 1, fault_handling::stop, fail_from, true);
+    ASSERT_EQ(one.failed_channel, "CON");
+    ASSERT_EQ(one.writes.size(), fail_from);
+    EXPECT_EQ(describe(one.failed_at), fail_from == 0 ? "VAPTAB(15)" : "VAPTAB(25)");
+    for (const int threads : many) {
+      expect_same(one, run_table(0.1f, 1000, threads, fault_handling::stop, fail_from, true), threads);
     }
   }
 }
