@@ -16,6 +16,7 @@
 #include "reports/reports.h"
 #include "table/csv.h"
 #include "table/table.h"
+#include "table/text.h"
 
 namespace vaptab {
 namespace {
@@ -59,6 +60,11 @@ void write_table_from_options(platform& p, const options& o) {
   }
 
   if (!o.chart.empty()) write_chart(p, o, NROWS, end);
+
+  if (!o.printer && !o.raw && o.pdf.empty()) {
+    write_text_table(con, o.pitch, NROWS);
+    end.finish();
+  }
 
   std::unique_ptr<output_device> printer;
   channel* out = &con;

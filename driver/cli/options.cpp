@@ -13,8 +13,8 @@ namespace vaptab {
 
 const std::string_view usage_text =
     "Usage: vaptab [--encoding sjis|utf-8]\n"
-    "       vaptab --step S --max T [--printer | --csv | --pdf FILE | --chart FILE]\n"
-    "              [--paper a4|letter] [--encoding sjis|utf-8]\n"
+    "       vaptab --step S --max T [--printer | --raw | --csv | --pdf FILE |\n"
+    "              --chart FILE] [--paper a4|letter] [--encoding sjis|utf-8]\n"
     "\n"
     "The table of saturated water and steam (IFC-67): saturation pressure in MPa and\n"
     "kgf/m2 absolute, specific volumes of the liquid and the vapour, vapour density.\n"
@@ -25,6 +25,9 @@ const std::string_view usage_text =
     "  --max T         maximum temperature in deg C, above 0\n"
     "  --printer       send the table to the printer (VAPTAB_PRINTER) instead of\n"
     "                  standard output\n"
+    "  --raw           write on standard output what the printer receives: Shift-JIS,\n"
+    "                  CR LF line ends and form feeds; without it, standard output\n"
+    "                  gets the table as text (LF line ends, the header once)\n"
     "  --csv           write the rows as CSV on standard output\n"
     "  --pdf FILE      write the printer's pages as a PDF file\n"
     "  --chart FILE    draw pressure and specific volumes against temperature;\n"
@@ -50,7 +53,8 @@ bool chart_file_type_known(std::string_view path) {
 }
 
 enum option_id : int {
-  opt_step = 256, opt_max, opt_printer, opt_csv, opt_encoding, opt_help, opt_version, opt_pdf, opt_chart, opt_paper
+  opt_step = 256, opt_max, opt_printer, opt_csv, opt_encoding, opt_help, opt_version, opt_pdf, opt_chart, opt_paper,
+  opt_raw
 };
 
 // The value between quotes, its control characters written as escapes so
@@ -92,11 +96,12 @@ bool all_field(std::string_view value, std::size_t width) {
 }  // namespace
 
 parsed_options parse_options(int argc, char* const* argv) {
-  static const std::array<::option, 11> long_options{{
+  static const std::array<::option, 12> long_options{{
       {"step", required_argument, nullptr, opt_step},
       {"max", required_argument, nullptr, opt_max},
       {"printer", no_argument, nullptr, opt_printer},
       {"csv", no_argument, nullptr, opt_csv},
+      {"raw", no_argument, nullptr, opt_raw},
       {"encoding", required_argument, nullptr, opt_encoding},
       {"pdf", required_argument, nullptr, opt_pdf},
       {"chart", required_argument, nullptr, opt_chart},
@@ -157,6 +162,9 @@ parsed_options parse_options(int argc, char* const* argv) {
         break;
       case opt_csv:
         o.csv = true;
+        break;
+      case opt_raw:
+        o.raw = true;
         break;
       case opt_pdf:
       case opt_chart:
@@ -220,8 +228,8 @@ parsed_options parse_options(int argc, char* const* argv) {
     return result;
   }
   o.table = have_step;
-  if ((o.printer || o.csv) && !o.table) {
-    result.error = std::string(o.printer ? "--printer" : "--csv") + " needs --step and --max";
+  if ((o.printer || o.csv || o.raw) && !o.table) {
+    result.error = std::string(o.printer ? "--printer" : o.csv ? "--csv" : "--raw") + " needs --step and --max";
     return result;
   }
   if ((!o.pdf.empty() || !o.chart.empty() || !o.paper.empty()) && !o.table) {
@@ -234,8 +242,8 @@ parsed_options parse_options(int argc, char* const* argv) {
     return result;
   }
   // One table, one destination.
-  if (int{o.printer} + int{o.csv} + int{!o.pdf.empty()} + int{!o.chart.empty()} > 1) {
-    result.error = "only one of --printer, --csv, --pdf and --chart can be given";
+  if (int{o.printer} + int{o.raw} + int{o.csv} + int{!o.pdf.empty()} + int{!o.chart.empty()} > 1) {
+    result.error = "only one of --printer, --raw, --csv, --pdf and --chart can be given";
     return result;
   }
   return result;

@@ -17,6 +17,7 @@ struct options {
   float tmax = 0.0f;     // read as the dialogue reads a maximum temperature
   bool printer = false;  // the table to the printer destination
   bool csv = false;      // CSV on standard output
+  bool raw = false;      // --raw: the printer's bytes on standard output, not text
   std::string pdf;       // --pdf: the printer's pages as a PDF in this file
   std::string chart;     // --chart: the chart of the rows in this file
   std::string paper;     // --paper: "a4" or "letter" for the PDF; empty: the locale's

@@ -275,7 +275,10 @@ TEST_P(WholeTable, OnStandardOutputFromTheCommandLine) {
   const table_case& c = GetParam();
   const run_result got = vaptab_test::vaptab(run_of({"--step", c.step, "--max", c.max}));
   expect_end(got);
-  EXPECT_TRUE(rows_match(read_table(got.out, shown_header()), model()));
+  EXPECT_TRUE(rows_match(read_table(got.out, shown_header(), "\n"), model()));
+  const run_result raw = vaptab_test::vaptab(run_of({"--step", c.step, "--max", c.max, "--raw"}));
+  expect_end(raw);
+  EXPECT_TRUE(rows_match(read_table(raw.out, shown_header()), model()));
 }
 
 TEST_P(WholeTable, OnThePrinterFromTheCommandLine) {
