@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   // the printer's bytes (--raw).
   const text_encoding screen = o.encoding != text_encoding::automatic ? o.encoding
                                : o.raw                                ? text_encoding::shift_jis
-                                                                      : locale_encoding();
+                                                                      : screen_encoding(system.screen_is_terminal());
   const text_encoding printer = o.encoding != text_encoding::automatic ? o.encoding : text_encoding::shift_jis;
   pages::page_printing_platform printing(system, printer_setting());
   recoding_platform recoded(printing, screen, printer);
