@@ -221,18 +221,37 @@ TEST(TableFromOptions, MaximumIsReadAsTheDialogueReadsIt) {
   EXPECT_EQ(run("--step 0.10 --max 5").out, run("--step 0.1 --max 5").out);
 }
 
-TEST(Csv, RowsReadBackAsTheTablesSingles) {
-  const run_result r = run("--step 0.01 --max 100 --csv");
+// Row IROW's temperature for a step of 10^-places degrees as a decimal
+// worked out in integers: IROW with the point moved, trailing zeros dropped.
+std::string decimal_temperature(std::int32_t irow, int places) {
+  std::string digits = std::to_string(irow);
+  if (digits.size() <= static_cast<std::size_t>(places)) {
+    digits.insert(0, static_cast<std::size_t>(places) + 1 - digits.size(), '0');
+  }
+  digits.insert(digits.size() - static_cast<std::size_t>(places), ".");
+  while (digits.back() == '0') digits.pop_back();
+  if (digits.back() == '.') digits.pop_back();
+  return digits;
+}
+
+TEST(Csv, RowsReadBackAsTheTablesSinglesAndTheTemperatureAsPrinted) {
+  const run_result r = run("--step 0.01 --max 374 --csv");
   ASSERT_EQ(r.status, 0) << r.err;
   const std::vector<std::string> lines = crlf_lines(r.out);
-  ASSERT_EQ(lines.size(), 10001u);
+  ASSERT_EQ(lines.size(), 37401u);
   EXPECT_EQ(lines[0] + "\r\n", vaptab::csv_header);
-  for (std::int32_t irow = 1; irow <= 10000; ++irow) {
+  int temperatures_not_their_single = 0;
+  for (std::int32_t irow = 1; irow <= 37400; ++irow) {
     const vaptab::row_values want = vaptab::table_row_values(irow, 0.01f);
     const float fields[] = {want.TEMP, want.PMPA, want.PKGM2, want.V1, want.V2, want.RHOV};
     std::istringstream line(lines[static_cast<std::size_t>(irow)]);
     std::string cell;
-    for (int c = 0; c < 6; ++c) {
+    ASSERT_TRUE(std::getline(line, cell, ',')) << "row " << irow;
+    // The temperature the table prints (step 0.01: IROW hundredths), not
+    // the digits of its single, which may lie a little off it.
+    ASSERT_EQ(cell, decimal_temperature(irow, 2)) << "row " << irow;
+    temperatures_not_their_single += std::strtof(cell.c_str(), nullptr) != want.TEMP;
+    for (int c = 1; c < 6; ++c) {
       ASSERT_TRUE(std::getline(line, cell, ',')) << "row " << irow;
       const float got = std::strtof(cell.c_str(), nullptr);
       ASSERT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(fields[c]))
@@ -240,6 +259,9 @@ TEST(Csv, RowsReadBackAsTheTablesSingles) {
     }
     EXPECT_FALSE(std::getline(line, cell, ','));
   }
+  // The rows whose temperature the single's own shortest digits would have
+  // written otherwise (0.049999997 for 0.05).
+  EXPECT_EQ(temperatures_not_their_single, 9932);
 }
 
 // The cells of one CSV line.
@@ -274,6 +296,14 @@ TEST(Csv, TemperaturesAreTheDecimalsTheUserAskedFor) {
       {"--step 0.01 --max 0.05 --csv", 3, "0.03"},
       {"--step 0.1 --max 100 --csv", 999, "99.9", true},  // 100 is not reached
       {"--step 10 --max 100 --csv", 10, "100", true},
+      // The table prints .050, .900 and 319.230, whose singles lie a little
+      // off: 0.049999997, 0.90000004, 319.22998.
+      {"--step 0.01 --max 0.05 --csv", 5, "0.05", true},
+      {"--step 0.01 --max 1 --csv", 90, "0.9"},
+      {"--step 0.1 --max 1 --csv", 9, "0.9"},
+      {"--step 0.01 --max 374 --csv", 31923, "319.23"},
+      {"--step 0.01 --max 374 --csv", 37400, "374", true},
+      {"--step 1 --max 1000 --csv", 1000, "1000", true},
   };
   for (const row& r : table) {
     const run_result got = run(r.args);
