@@ -45,7 +45,8 @@ page_grid grid_for(const std::vector<printed_page>& pages, const paper& sheet);
 bool make_pdf(const std::vector<printed_page>& pages, const pdf_settings& settings, std::string& pdf,
               std::string& cause);
 
-// The title of a table's document: what it is, its step and its maximum.
+// The title of a table's document and of its print job: what it is, its
+// step and its maximum, in ASCII.
 std::string table_title(float pitch, float tmax);
 
 }  // namespace vaptab::pages
