@@ -24,6 +24,7 @@ using chart::critical_pressure;
 using chart::critical_temperature;
 using chart::plottable;
 using chart::range_of;
+using chart::volume_equations_limit;
 
 namespace {
 
@@ -53,10 +54,7 @@ class painter {
   painter(const painter&) = delete;
   painter& operator=(const painter&) = delete;
 
-  double x_of(double t) const {
-    const double span = r_.t_max > r_.t_min ? r_.t_max - r_.t_min : 1.0;
-    return left + (t - r_.t_min) / span * plot_w;
-  }
+  double x_of(double t) const { return left + (t - r_.t_axis_min) / (r_.t_axis_max - r_.t_axis_min) * plot_w; }
   static double y_of_log(double v, int from, int to) {
     return top + plot_h - (std::log10(v) - from) / (to - from) * plot_h;
   }
@@ -110,36 +108,58 @@ std::string number(double v) {
   return b;
 }
 
-// A round step that gives about six temperature ticks.
-double tick_step(double span) {
-  const double raw = span / 6.0;
-  const double p = std::pow(10.0, std::floor(std::log10(raw)));
-  for (const double m : {1.0, 2.0, 5.0, 10.0}) {
-    if (raw <= m * p) return m * p;
+// The dashes of a curve where the formulation is extrapolated.
+constexpr double extrapolated_dash[] = {7, 4};
+
+// The temperature ticks, from one end of the axis to the other.
+template <class Each>
+void for_each_tick(const chart_range& r, Each&& each) {
+  const double slack = r.t_tick * 1e-6;
+  for (int k = 0;; ++k) {
+    const double t = r.t_axis_min + k * r.t_tick;
+    if (t > r.t_axis_max + slack) return;
+    each(std::abs(t) < slack ? 0.0 : t);
   }
-  return 10 * p;
 }
 
-void series(painter& pt, const std::vector<row_values>& rows, float row_values::*field, bool pressure) {
+// One quantity of the rows as a curve: solid while the row lies within
+// `valid_to` (deg C), dashed for a step to a row beyond it, where the
+// formulation is extrapolated. A single row is a dot.
+void series(painter& pt, const std::vector<row_values>& rows, float row_values::*field, bool pressure,
+            double valid_to) {
   cairo_t* cr = pt.cr();
-  bool drawing = false;
-  for (const auto& row : rows) {
+  auto point = [&](const row_values& row, double& x, double& y) {
     const double v = row.*field;
-    if (!plottable(v)) {
-      drawing = false;
-      continue;
+    if (!plottable(v)) return false;
+    x = pt.x_of(row.TEMP);
+    y = pressure ? pt.y_p(v) : pt.y_v(v);
+    return true;
+  };
+  if (rows.size() == 1) {
+    double x = 0, y = 0;
+    if (point(rows.front(), x, y)) {
+      cairo_arc(cr, x, y, 4, 0, 2 * M_PI);
+      cairo_fill(cr);
     }
-    const double x = pt.x_of(row.TEMP);
-    const double y = pressure ? pt.y_p(v) : pt.y_v(v);
-    if (drawing) {
-      cairo_line_to(cr, x, y);
-    } else {
-      cairo_move_to(cr, x, y);
-      drawing = true;
-    }
+    return;
   }
-  if (rows.size() == 1) cairo_rel_line_to(cr, 0.01, 0);  // a single row is a dot
-  cairo_stroke(cr);
+  // Each style is one path, so that the dashes run on from step to step.
+  for (const bool beyond : {false, true}) {
+    if (beyond) cairo_set_dash(cr, extrapolated_dash, 2, 0);
+    bool drawing = false;
+    for (std::size_t k = 1; k < rows.size(); ++k) {
+      double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+      if ((rows[k].TEMP > valid_to) != beyond || !point(rows[k - 1], x0, y0) || !point(rows[k], x1, y1)) {
+        drawing = false;
+        continue;
+      }
+      if (!drawing) cairo_move_to(cr, x0, y0);
+      drawing = true;
+      cairo_line_to(cr, x1, y1);
+    }
+    cairo_stroke(cr);
+  }
+  cairo_set_dash(cr, nullptr, 0, 0);
 }
 
 void draw(cairo_t* cr, const std::vector<row_values>& rows, const chart_range& r) {
@@ -149,19 +169,16 @@ void draw(cairo_t* cr, const std::vector<row_values>& rows, const chart_range& r
   cairo_set_line_width(cr, 0.5);
 
   // Grid and ticks: temperature below, pressure decades left, volume decades right.
-  const double step = tick_step(r.t_max - r.t_min);
   cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
-  for (double t = std::ceil(r.t_min / step) * step; t <= r.t_max + 1e-9; t += step) {
-    pt.line(pt.x_of(t), top, pt.x_of(t), top + plot_h);
-  }
+  for_each_tick(r, [&](double t) { pt.line(pt.x_of(t), top, pt.x_of(t), top + plot_h); });
   for (int d = r.p_decade_min; d <= r.p_decade_max; ++d) {
     pt.line(left, pt.y_p(std::pow(10.0, d)), left + plot_w, pt.y_p(std::pow(10.0, d)));
   }
   cairo_set_source_rgb(cr, 0, 0, 0);
-  for (double t = std::ceil(r.t_min / step) * step; t <= r.t_max + 1e-9; t += step) {
+  for_each_tick(r, [&](double t) {
     pt.line(pt.x_of(t), top + plot_h, pt.x_of(t), top + plot_h + 5);
     pt.text(number(t), pt.x_of(t), top + plot_h + 8, 0.5, 0);
-  }
+  });
   pt.colour_of(pressure_colour);
   for (int d = r.p_decade_min; d <= r.p_decade_max; ++d) {
     pt.line(left - 5, pt.y_p(std::pow(10.0, d)), left, pt.y_p(std::pow(10.0, d)));
@@ -192,7 +209,25 @@ void draw(cairo_t* cr, const std::vector<row_values>& rows, const chart_range& r
       cairo_fill(cr);
     }
     cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
-    pt.text("critical point 374.15 °C, 22.12 MPa", x - 6, top + plot_h * 0.55, 1, 0.5, 11);
+    pt.text("critical point 374.15 °C, 22.12 MPa", x + 3, top + plot_h * 0.5, 0.5, 0, 11, -M_PI / 2);
+  }
+
+  // The end of the equations for compressed water and for steam: beyond it
+  // the volumes are extrapolations.
+  if (r.volume_limit_shown) {
+    const double x = pt.x_of(volume_equations_limit);
+    const double dots[] = {1.5, 3};
+    cairo_set_source_rgb(cr, 0.45, 0.2, 0.1);
+    cairo_set_dash(cr, dots, 2, 0);
+    pt.line(x, top, x, top + plot_h);
+    cairo_set_dash(cr, nullptr, 0, 0);
+    pt.text("350 °C: end of the equations for the volumes", x - 3, top + plot_h * 0.45, 0.5, 1, 11,
+            -M_PI / 2);
+  }
+
+  if (rows.empty()) {
+    cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
+    pt.text("no rows: the maximum is below the first step", left + plot_w / 2, top + plot_h / 2, 0.5, 0.5, 13);
   }
 
   // The curves.
@@ -201,12 +236,16 @@ void draw(cairo_t* cr, const std::vector<row_values>& rows, const chart_range& r
   cairo_clip(cr);
   cairo_set_line_width(cr, 1.8);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  // The saturation pressure's equation holds up to the critical point, the
+  // volumes' up to 350 deg C. Compared as the table's singles: the row
+  // printed 374.150 is the critical point.
+  const double critical = static_cast<float>(critical_temperature);
   pt.colour_of(pressure_colour);
-  series(pt, rows, &row_values::PMPA, true);
+  series(pt, rows, &row_values::PMPA, true, critical);
   pt.colour_of(liquid_colour);
-  series(pt, rows, &row_values::V1, false);
+  series(pt, rows, &row_values::V1, false, volume_equations_limit);
   pt.colour_of(vapour_colour);
-  series(pt, rows, &row_values::V2, false);
+  series(pt, rows, &row_values::V2, false, volume_equations_limit);
   cairo_restore(cr);
 
   // Legend.
@@ -225,6 +264,13 @@ void draw(cairo_t* cr, const std::vector<row_values>& rows, const chart_range& r
     pt.text(item.label, left + 42, y, 0, 0.5, 11);
     y += 17;
   }
+  cairo_set_source_rgb(cr, 0.4, 0.4, 0.4);
+  cairo_set_line_width(cr, 2.5);
+  cairo_set_dash(cr, extrapolated_dash, 2, 0);
+  pt.line(left + 12, y, left + 36, y);
+  cairo_set_dash(cr, nullptr, 0, 0);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  pt.text("dashed: extrapolated (volumes above 350 °C, pressure above 374.15 °C)", left + 42, y, 0, 0.5, 11);
 
   // Title and axis labels.
   cairo_set_source_rgb(cr, 0, 0, 0);
@@ -240,10 +286,6 @@ void draw(cairo_t* cr, const std::vector<row_values>& rows, const chart_range& r
 
 bool draw_chart(const std::vector<row_values>& rows, chart_format format, std::string& bytes, std::string& cause) {
   bytes.clear();
-  if (rows.empty()) {
-    cause = "no rows to draw";
-    return false;
-  }
   const chart_range r = range_of(rows);
   cairo_surface_t* surface = nullptr;
   switch (format) {
