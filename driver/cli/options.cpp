@@ -40,8 +40,18 @@ const std::string_view usage_text =
     "  -h, --help      show this help and exit\n"
     "  -V, --version   show the version and exit\n"
     "\n"
-    "Exit status: 0 done; 1 a device write failed, a math-function error, or the\n"
-    "input ended; 2 a bad command line; 128+n a floating-point fault n.\n";
+    "Range: the saturation pressure holds up to the critical point, 374.15 deg C.\n"
+    "The volumes come from the equations for compressed water and for steam, which\n"
+    "the formulation applies at saturation up to 350 deg C; above that they are\n"
+    "extrapolations: v1 peaks at 364.64 deg C and then falls; v2 rises with\n"
+    "temperature at 2,077 of the 37,400 steps of 0.01 deg C from 317.94 deg C, by\n"
+    "up to 3 % per 0.01 deg C near 374 deg C; at 374.15 deg C v1 and v2 do not\n"
+    "meet. The single-precision intermediates show in v2's last digits, most near\n"
+    "the critical point.\n"
+    "\n"
+    "Exit status: 0 done (also a table, CSV or chart of no rows); 1 a device write\n"
+    "failed, a math-function error, or the input ended; 2 a bad command line;\n"
+    "128+n a floating-point fault n.\n";
 
 const std::string_view usage_hint = "Try 'vaptab --help' for more information.\n";
 const std::string_view version_text = "vaptab 1.0.0 (table of saturated water and steam, Ver.1.00 of 94-12-18)\n";

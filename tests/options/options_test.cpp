@@ -446,6 +446,71 @@ TEST(HelpAndVersion, GoToStandardOutput) {
   EXPECT_EQ(short_version.out, version.out);
 }
 
+// What --help, the README and the manual page say of the range, held
+// against the table's own CSV, so that the words cannot drift from the rows.
+TEST(HelpAndVersion, TheRangeTheyStateIsTheTables) {
+  const run_result r = run("--step 0.01 --max 374.15 --csv");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::vector<std::string>> rows;
+  for (const std::string& line : crlf_lines(r.out)) rows.push_back(cells(line));
+  rows.erase(rows.begin());  // the header
+  ASSERT_EQ(rows.size(), 37415u);
+  const auto v = [&](std::size_t row, std::size_t column) { return std::strtod(rows[row][column].c_str(), nullptr); };
+  // Up to 374 deg C: 37,400 rows.
+  std::size_t peak = 0;
+  int rises = 0;
+  std::size_t first_rise = 0;
+  double largest_rise = 0;
+  for (std::size_t k = 1; k < 37400; ++k) {
+    if (v(k, 3) > v(peak, 3)) peak = k;
+    if (v(k, 4) > v(k - 1, 4)) {
+      if (rises++ == 0) first_rise = k;
+      largest_rise = std::max(largest_rise, v(k, 4) / v(k - 1, 4) - 1);
+    }
+  }
+  bool v1_falls_after_its_peak = true;
+  for (std::size_t k = peak + 1; k < 37400; ++k) v1_falls_after_its_peak &= v(k, 3) <= v(k - 1, 3);
+  EXPECT_TRUE(v1_falls_after_its_peak);
+  EXPECT_EQ(rows[peak][0], "364.64");
+  EXPECT_EQ(rises, 2077);
+  EXPECT_EQ(rows[first_rise][0], "317.94");
+  EXPECT_GT(largest_rise, 0.0295);
+  EXPECT_LT(largest_rise, 0.03);
+  // At 374.15 deg C, the last row, the two volumes are far apart.
+  EXPECT_EQ(rows.back()[0], "374.15");
+  EXPECT_GT(v(37414, 4) / v(37414, 3), 2.0);
+
+  const auto file = [](const std::string& name) { return vaptab_test::file_bytes(std::string(VAPTAB_SOURCE_DIR) + "/" + name); };
+  struct said {
+    std::string where, text;
+    std::vector<std::string> phrases;
+  };
+  const std::string rise_count = "2,077 of the 37,400 steps";
+  const std::vector<said> texts = {
+      {"--help", std::string(vaptab::usage_text),
+       {"v1 peaks at " + rows[peak][0] + " deg C", rise_count, "from " + rows[first_rise][0] + " deg C",
+        "up to 3 % per 0.01 deg C", "at 374.15 deg C v1 and v2 do not\nmeet", "up to 350 deg C"}},
+      {"README.md", file("README.md"),
+       {"v1 peaks at " + rows[peak][0] + " °C", rise_count, "from " + rows[first_rise][0] + " °C",
+        "up to 3 % per 0.01 °C", "At 374.15 °C v1 (" + rows.back()[3] + ") and v2 (" + rows.back()[4] + ") do not meet",
+        "up to 350 °C",
+        // Beside the maximum's forms, what 1+2 means; in the exit statuses, the chart of no rows.
+        "`1+2`; `1+2` is 1×10², an exponent with its letter left out", "| 0 | the table was written and the program "
+        "stopped; also a table, CSV or chart of no rows"}},
+      {"docs/vaptab.1", file("docs/vaptab.1"),
+       {"v1 peaks at " + rows[peak][0] + "\\(de C", rise_count, "from " + rows[first_rise][0] + "\\(de C",
+        "up to 3 % per 0.01\\(de C", "at 374.15\\(de C v1 (" + rows.back()[3] + " m\\(S3/kg) and v2 (" +
+        rows.back()[4] + " m\\(S3/kg) do\nnot meet", "up to 350\\(de C", "1+2; 1+2 is\n1\\(mu10\\(S2",
+        ".B 0\nthe table was written; also a table, CSV or chart of no rows"}},
+  };
+  for (const said& s : texts) {
+    ASSERT_FALSE(s.text.empty()) << s.where;
+    for (const std::string& phrase : s.phrases) {
+      EXPECT_NE(s.text.find(phrase), std::string::npos) << s.where << " does not say \"" << phrase << "\"";
+    }
+  }
+}
+
 TEST(HelpAndVersion, AFailedWriteIsReportedAndEndsWithStatusOne) {
   struct row {
     const char* args;
