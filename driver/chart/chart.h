@@ -24,28 +24,37 @@ enum class chart_axis { temperature, pressure };
 // it has none of them.
 bool format_of(const std::string& path, chart_format& format);
 
-// What the axes show: the rows' temperatures from the first to the last,
-// and whole decades around the pressures and around the volumes.
+// What the axes show: the rows' temperatures on an axis from a whole tick
+// at or below the first to a whole tick at or above the last (a single row
+// in its middle), and whole decades around the pressures and around the
+// volumes.
 struct chart_range {
-  double t_min, t_max;            // deg C, the first and the last row
+  double t_min, t_max;             // deg C, the first and the last row (0 without rows)
+  double t_axis_min, t_axis_max;   // deg C, the ends of the temperature axis
+  double t_tick;                   // deg C from one temperature tick to the next
   int p_decade_min, p_decade_max;  // MPa: 10^min .. 10^max
   int v_decade_min, v_decade_max;  // m3/kg, v1 and v2 together
-  bool critical_point_shown;       // 374.15 deg C lies within the rows
+  bool volume_limit_shown;         // 350 deg C lies on the temperature axis
+  bool critical_point_shown;       // 374.15 deg C lies on the temperature axis
   chart_axis axis = chart_axis::temperature;
 };
 
 inline constexpr double critical_temperature = 374.15;  // deg C
 inline constexpr double critical_pressure = 22.12;      // MPa
+// The formulation's equations for compressed water and for steam give the
+// saturated volumes up to 350 deg C; beyond it they are extrapolations.
+inline constexpr double volume_equations_limit = 350.0;  // deg C
 
 // Only positive finite values can stand on a logarithmic axis.
 inline bool plottable(double v) { return std::isfinite(v) && v > 0.0; }
 
-// The axes for these rows. The rows are not empty.
+// The axes for these rows; without rows, a temperature axis from 0 to 1.
 chart_range range_of(const std::vector<row_values>& rows, chart_axis axis = chart_axis::temperature);
 
-// The chart of the rows as the bytes of a file of the given format; false,
-// with the reason in `cause`, when it cannot be drawn (no rows, a build
-// without Cairo, a drawing library that cannot be loaded).
+// The chart of the rows as the bytes of a file of the given format (without
+// rows, its axes alone, as a CSV of no rows is its header); false, with the
+// reason in `cause`, when it cannot be drawn (a build without Cairo, a
+// drawing library that cannot be loaded).
 bool draw_chart(const std::vector<row_values>& rows, chart_format format, std::string& bytes, std::string& cause,
                 chart_axis axis = chart_axis::temperature);
 

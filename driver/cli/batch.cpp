@@ -18,6 +18,7 @@
 #include "reports/reports.h"
 #include "table/csv.h"
 #include "table/table.h"
+#include "table/text.h"
 
 namespace vaptab {
 namespace {
@@ -74,6 +75,15 @@ void write_table_from_options(platform& p, const options& o) {
   }
 
   if (!o.chart.empty()) write_chart(p, o, NROWS, end);
+
+  if (!o.printer && !o.raw && o.pdf.empty()) {
+    if (by_pressure) {
+      write_pressure_text_table(con, o.pressures);
+    } else {
+      write_text_table(con, o.pitch, NROWS);
+    }
+    end.finish();
+  }
 
   std::unique_ptr<output_device> printer;
   channel* out = &con;

@@ -6,8 +6,9 @@
 
 namespace vaptab {
 
-// The printer's bytes of the dialogue's table, to standard output or the
-// printer; or the rows as CSV on standard output.
+// The table as text on standard output; the printer's bytes of the
+// dialogue's table, to standard output (--raw) or the printer; or the rows
+// as CSV on standard output.
 [[noreturn]] void write_table_from_options(platform& p, const options& o);
 
 }  // namespace vaptab

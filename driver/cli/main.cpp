@@ -40,9 +40,11 @@ int main(int argc, char** argv) {
 
   // Standard output is read by the user's terminal or tools, so it follows
   // the locale whether it carries the dialogue or a table; the printer keeps
-  // the original's Shift-JIS. --encoding sjis gives the printer's bytes on
-  // standard output too.
-  const text_encoding screen = o.encoding != text_encoding::automatic ? o.encoding : locale_encoding();
+  // the original's Shift-JIS, and so does standard output when it carries
+  // the printer's bytes (--raw).
+  const text_encoding screen = o.encoding != text_encoding::automatic ? o.encoding
+                               : o.raw                                ? text_encoding::shift_jis
+                                                                      : screen_encoding(system.screen_is_terminal());
   const text_encoding printer = o.encoding != text_encoding::automatic ? o.encoding : text_encoding::shift_jis;
   pages::page_printing_platform printing(system, printer_setting());
   recoding_platform recoded(printing, screen, printer);

@@ -17,10 +17,10 @@ namespace vaptab {
 
 const std::string_view usage_text =
     "Usage: vaptab [--encoding sjis|utf-8]\n"
-    "       vaptab --step S --max T [--printer | --csv | --pdf FILE | --chart FILE]\n"
-    "              [--paper a4|letter] [--encoding sjis|utf-8]\n"
-    "       vaptab --pressures LIST [--printer | --csv | --pdf FILE | --chart FILE]\n"
-    "              [--paper a4|letter] [--encoding sjis|utf-8]\n"
+    "       vaptab --step S --max T [--printer | --raw | --csv | --pdf FILE |\n"
+    "              --chart FILE] [--paper a4|letter] [--encoding sjis|utf-8]\n"
+    "       vaptab --pressures LIST [--printer | --raw | --csv | --pdf FILE |\n"
+    "              --chart FILE] [--paper a4|letter] [--encoding sjis|utf-8]\n"
     "\n"
     "The table of saturated water and steam (IFC-67): saturation pressure in MPa and\n"
     "kgf/m2 absolute, specific volumes of the liquid and the vapour, vapour density.\n"
@@ -37,6 +37,9 @@ const std::string_view usage_text =
     "                  saturation line: 0.00061124447 to 22.12 MPa\n"
     "  --printer       send the table to the printer (VAPTAB_PRINTER) instead of\n"
     "                  standard output\n"
+    "  --raw           write on standard output what the printer receives: Shift-JIS,\n"
+    "                  CR LF line ends and form feeds; without it, standard output\n"
+    "                  gets the table as text (LF line ends, the header once)\n"
     "  --csv           write the rows as CSV on standard output\n"
     "  --pdf FILE      write the printer's pages as a PDF file\n"
     "  --chart FILE    draw pressure and specific volumes against temperature (by\n"
@@ -46,12 +49,23 @@ const std::string_view usage_text =
     "                  default: the locale's (LC_PAPER)\n"
     "  --encoding E    character set of the Japanese text: sjis (Shift-JIS) or utf-8;\n"
     "                  default: on standard output utf-8 when the locale is UTF-8,\n"
-    "                  otherwise sjis; on the printer sjis\n"
+    "                  or C or POSIX or unset on a terminal, otherwise sjis;\n"
+    "                  on the printer and with --raw sjis\n"
     "  -h, --help      show this help and exit\n"
     "  -V, --version   show the version and exit\n"
     "\n"
-    "Exit status: 0 done; 1 a device write failed, a math-function error, or the\n"
-    "input ended; 2 a bad command line; 128+n a floating-point fault n.\n";
+    "Range: the saturation pressure holds up to the critical point, 374.15 deg C.\n"
+    "The volumes come from the equations for compressed water and for steam, which\n"
+    "the formulation applies at saturation up to 350 deg C; above that they are\n"
+    "extrapolations: v1 peaks at 364.64 deg C and then falls; v2 rises with\n"
+    "temperature at 2,077 of the 37,400 steps of 0.01 deg C from 317.94 deg C, by\n"
+    "up to 3 % per 0.01 deg C near 374 deg C; at 374.15 deg C v1 and v2 do not\n"
+    "meet. The single-precision intermediates show in v2's last digits, most near\n"
+    "the critical point.\n"
+    "\n"
+    "Exit status: 0 done (also a table, CSV or chart of no rows); 1 a device write\n"
+    "failed, a math-function error, or the input ended; 2 a bad command line;\n"
+    "128+n a floating-point fault n.\n";
 
 const std::string_view usage_hint = "Try 'vaptab --help' for more information.\n";
 const std::string_view version_text = "vaptab 1.0.0 (table of saturated water and steam, Ver.1.00 of 94-12-18)\n";
@@ -117,7 +131,7 @@ bool all_field(std::string_view value, std::size_t width) {
 // order, needs before excludes, and the first one broken is the message.
 enum option_id : int {
   opt_step = 256, opt_max, opt_printer, opt_csv, opt_encoding, opt_help, opt_version, opt_pdf, opt_chart, opt_paper,
-  opt_pressures
+  opt_pressures, opt_raw
 };
 
 using option_set = unsigned;
@@ -126,9 +140,9 @@ constexpr option_set bit(option_id id) { return option_set{1} << (id - opt_step)
 // A table without the dialogue: by temperature (--step, whose own line needs
 // --max) or by pressure.
 constexpr option_set a_table = bit(opt_step) | bit(opt_pressures);
-constexpr option_set destinations = bit(opt_printer) | bit(opt_csv) | bit(opt_pdf) | bit(opt_chart);
+constexpr option_set destinations = bit(opt_printer) | bit(opt_raw) | bit(opt_csv) | bit(opt_pdf) | bit(opt_chart);
 constexpr option_set pages = bit(opt_printer) | bit(opt_pdf);
-constexpr const char* one_destination = "only one of --printer, --csv, --pdf and --chart can be given";
+constexpr const char* one_destination = "only one of --printer, --raw, --csv, --pdf and --chart can be given";
 
 struct relation {
   option_set others = 0;  // none: no relation
@@ -143,7 +157,7 @@ struct option_entry {
   std::array<relation, 2> excludes;  // each: none of `others`
 };
 
-constexpr std::array<option_entry, 11> option_table{{
+constexpr std::array<option_entry, 12> option_table{{
     {opt_pressures, "pressures", required_argument, {},
      {{{bit(opt_step) | bit(opt_max), "--pressures makes a table of its own: it cannot be combined with --step and --max"}}}},
     {opt_step, "step", required_argument, {{{bit(opt_max), "--step needs --max"}}}, {}},
@@ -151,6 +165,8 @@ constexpr std::array<option_entry, 11> option_table{{
     {opt_printer, "printer", no_argument, {{{a_table, "--printer needs --step and --max, or --pressures"}}},
      {{{bit(opt_csv), "--printer and --csv cannot be combined: CSV goes to standard output"},
        {destinations & ~bit(opt_printer), one_destination}}}},
+    {opt_raw, "raw", no_argument, {{{a_table, "--raw needs --step and --max, or --pressures"}}},
+     {{{destinations & ~bit(opt_raw), one_destination}}}},
     {opt_csv, "csv", no_argument, {{{a_table, "--csv needs --step and --max, or --pressures"}}},
      {{{destinations & ~bit(opt_csv), one_destination}}}},
     {opt_pdf, "pdf", required_argument, {{{a_table, "--pdf needs --step and --max, or --pressures"}}},
@@ -282,6 +298,9 @@ parsed_options parse_options(int argc, char* const* argv) {
         break;
       case opt_csv:
         o.csv = true;
+        break;
+      case opt_raw:
+        o.raw = true;
         break;
       case opt_pdf:
       case opt_chart:

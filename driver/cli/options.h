@@ -21,6 +21,7 @@ struct options {
   std::vector<given_pressure> pressures;  // --pressures: the table by pressure, in the list's order
   bool printer = false;  // the table to the printer destination
   bool csv = false;      // CSV on standard output
+  bool raw = false;      // --raw: the printer's bytes on standard output, not text
   std::string pdf;       // --pdf: the printer's pages as a PDF in this file
   std::string chart;     // --chart: the chart of the rows in this file
   std::string paper;     // --paper: "a4" or "letter" for the PDF; empty: the locale's

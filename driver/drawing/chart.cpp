@@ -27,6 +27,7 @@ using chart::critical_pressure;
 using chart::critical_temperature;
 using chart::plottable;
 using chart::range_of;
+using chart::volume_equations_limit;
 
 namespace {
 
@@ -56,18 +57,12 @@ class painter {
   painter(const painter&) = delete;
   painter& operator=(const painter&) = delete;
 
-  double x_of(double t) const {
-    const double span = r_.t_max > r_.t_min ? r_.t_max - r_.t_min : 1.0;
-    return left + (t - r_.t_min) / span * plot_w;
-  }
+  double x_of(double t) const { return left + (t - r_.t_axis_min) / (r_.t_axis_max - r_.t_axis_min) * plot_w; }
   // By pressure: the pressure decades across, the temperature upright.
   double x_of_p(double p) const {
     return left + (std::log10(p) - r_.p_decade_min) / (r_.p_decade_max - r_.p_decade_min) * plot_w;
   }
-  // The upright temperature axis runs between round ticks around the rows,
-  // so that even one row stands between two labelled ticks.
-  void upright_temperatures(double lo, double hi) { t_lo_ = lo, t_hi_ = hi; }
-  double y_t(double t) const { return top + plot_h - (t - t_lo_) / (t_hi_ - t_lo_) * plot_h; }
+  double y_t(double t) const { return top + plot_h - (t - r_.t_axis_min) / (r_.t_axis_max - r_.t_axis_min) * plot_h; }
   bool by_pressure() const { return r_.axis == chart_axis::pressure; }
   double x_of_row(const row_values& row) const { return by_pressure() ? x_of_p(row.PMPA) : x_of(row.TEMP); }
   static double y_of_log(double v, int from, int to) {
@@ -105,7 +100,6 @@ class painter {
   cairo_t* cr_;
   chart_range r_;
   PangoLayout* layout_;
-  double t_lo_ = 0, t_hi_ = 1;
 };
 
 // 10 with the exponent raised and smaller, anchored by its right (ax = 1)
@@ -124,38 +118,60 @@ std::string number(double v) {
   return b;
 }
 
-// A round step that gives about six temperature ticks.
-double tick_step(double span) {
-  const double raw = span / 6.0;
-  const double p = std::pow(10.0, std::floor(std::log10(raw)));
-  for (const double m : {1.0, 2.0, 5.0, 10.0}) {
-    if (raw <= m * p) return m * p;
+// The dashes of a curve where the formulation is extrapolated.
+constexpr double extrapolated_dash[] = {7, 4};
+
+// The temperature ticks, from one end of the axis to the other.
+template <class Each>
+void for_each_tick(const chart_range& r, Each&& each) {
+  const double slack = r.t_tick * 1e-6;
+  for (int k = 0;; ++k) {
+    const double t = r.t_axis_min + k * r.t_tick;
+    if (t > r.t_axis_max + slack) return;
+    each(std::abs(t) < slack ? 0.0 : t);
   }
-  return 10 * p;
 }
 
 enum class upright { pressure, volume, temperature };
 
-void series(painter& pt, const std::vector<row_values>& rows, float row_values::*field, upright axis) {
+// One quantity of the rows as a curve: solid while the row lies within
+// `valid_to` (deg C), dashed for a step to a row beyond it, where the
+// formulation is extrapolated. A single row is a dot.
+void series(painter& pt, const std::vector<row_values>& rows, float row_values::*field, upright axis,
+            double valid_to) {
   cairo_t* cr = pt.cr();
-  bool drawing = false;
-  for (const auto& row : rows) {
+  auto point = [&](const row_values& row, double& x, double& y) {
     const double v = row.*field;
-    if (!plottable(v)) {
-      drawing = false;
-      continue;
+    if (!plottable(v)) return false;
+    x = pt.x_of_row(row);
+    y = axis == upright::pressure ? pt.y_p(v) : axis == upright::volume ? pt.y_v(v) : pt.y_t(v);
+    return true;
+  };
+  if (rows.size() == 1) {
+    double x = 0, y = 0;
+    if (point(rows.front(), x, y)) {
+      cairo_arc(cr, x, y, 4, 0, 2 * M_PI);
+      cairo_fill(cr);
     }
-    const double x = pt.x_of_row(row);
-    const double y = axis == upright::pressure ? pt.y_p(v) : axis == upright::volume ? pt.y_v(v) : pt.y_t(v);
-    if (drawing) {
-      cairo_line_to(cr, x, y);
-    } else {
-      cairo_move_to(cr, x, y);
-      drawing = true;
-    }
+    return;
   }
-  if (rows.size() == 1) cairo_rel_line_to(cr, 0.01, 0);  // a single row is a dot
-  cairo_stroke(cr);
+  // Each style is one path, so that the dashes run on from step to step.
+  for (const bool beyond : {false, true}) {
+    if (beyond) cairo_set_dash(cr, extrapolated_dash, 2, 0);
+    bool drawing = false;
+    for (std::size_t k = 1; k < rows.size(); ++k) {
+      double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+      if ((rows[k].TEMP > valid_to) != beyond || !point(rows[k - 1], x0, y0) || !point(rows[k], x1, y1)) {
+        drawing = false;
+        continue;
+      }
+      if (!drawing) cairo_move_to(cr, x0, y0);
+      drawing = true;
+      cairo_line_to(cr, x1, y1);
+    }
+    cairo_stroke(cr);
+  }
+  cairo_set_dash(cr, nullptr, 0, 0);
 }
 
 void draw(cairo_t* cr, const std::vector<row_values>& rows, const chart_range& r) {
@@ -167,45 +183,37 @@ void draw(cairo_t* cr, const std::vector<row_values>& rows, const chart_range& r
   // Grid and ticks: temperature below, pressure decades left, volume
   // decades right; by pressure, the pressure decades below and the
   // temperature left.
-  const double step = tick_step(pt.by_pressure() ? std::max(r.t_max - r.t_min, 1.0) : r.t_max - r.t_min);
-  double t_first = std::ceil(r.t_min / step) * step;
-  double t_last = r.t_max + 1e-9;
-  if (pt.by_pressure()) {
-    t_first = std::floor(r.t_min / step) * step;
-    t_last = std::max(std::ceil(r.t_max / step) * step, t_first + step);
-    pt.upright_temperatures(t_first, t_last);
-    t_last += 1e-9;
-  }
+  const bool by_p = pt.by_pressure();
   cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
-  for (double t = t_first; t <= t_last; t += step) {
-    if (pt.by_pressure()) {
+  for_each_tick(r, [&](double t) {
+    if (by_p) {
       pt.line(left, pt.y_t(t), left + plot_w, pt.y_t(t));
     } else {
       pt.line(pt.x_of(t), top, pt.x_of(t), top + plot_h);
     }
-  }
+  });
   for (int d = r.p_decade_min; d <= r.p_decade_max; ++d) {
     const double p = std::pow(10.0, d);
-    if (pt.by_pressure()) {
+    if (by_p) {
       pt.line(pt.x_of_p(p), top, pt.x_of_p(p), top + plot_h);
     } else {
       pt.line(left, pt.y_p(p), left + plot_w, pt.y_p(p));
     }
   }
   cairo_set_source_rgb(cr, 0, 0, 0);
-  for (double t = t_first; t <= t_last; t += step) {
-    if (pt.by_pressure()) {
-      pt.colour_of(pressure_colour);
+  if (by_p) pt.colour_of(pressure_colour);
+  for_each_tick(r, [&](double t) {
+    if (by_p) {
       pt.line(left - 5, pt.y_t(t), left, pt.y_t(t));
       pt.text(number(t), left - 8, pt.y_t(t), 1, 0.5);
     } else {
       pt.line(pt.x_of(t), top + plot_h, pt.x_of(t), top + plot_h + 5);
       pt.text(number(t), pt.x_of(t), top + plot_h + 8, 0.5, 0);
     }
-  }
+  });
   for (int d = r.p_decade_min; d <= r.p_decade_max; ++d) {
     const double p = std::pow(10.0, d);
-    if (pt.by_pressure()) {
+    if (by_p) {
       cairo_set_source_rgb(cr, 0, 0, 0);
       pt.line(pt.x_of_p(p), top + plot_h, pt.x_of_p(p), top + plot_h + 5);
       pt.text("10", pt.x_of_p(p) - 3, top + plot_h + 8, 0.5, 0, 12);
@@ -227,9 +235,9 @@ void draw(cairo_t* cr, const std::vector<row_values>& rows, const chart_range& r
   cairo_rectangle(cr, left, top, plot_w, plot_h);
   cairo_stroke(cr);
 
-  // The critical point: where liquid and vapour become one.
-  if (r.critical_point_shown && pt.by_pressure()) {
-    // The highest pressure of the line, at its highest temperature.
+  // The critical point: where liquid and vapour become one; by pressure, the
+  // highest pressure of the line, at its highest temperature.
+  if (r.critical_point_shown && by_p && critical_pressure <= std::pow(10.0, r.p_decade_max)) {
     const double x = pt.x_of_p(critical_pressure);
     const double dash[] = {4, 3};
     cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
@@ -241,7 +249,7 @@ void draw(cairo_t* cr, const std::vector<row_values>& rows, const chart_range& r
     cairo_fill(cr);
     cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
     pt.text("critical point 374.15 °C, 22.12 MPa", x - 6, top + plot_h * 0.55, 1, 0.5, 11);
-  } else if (r.critical_point_shown) {
+  } else if (r.critical_point_shown && !by_p) {
     const double x = pt.x_of(critical_temperature);
     const double dash[] = {4, 3};
     cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
@@ -254,7 +262,32 @@ void draw(cairo_t* cr, const std::vector<row_values>& rows, const chart_range& r
       cairo_fill(cr);
     }
     cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
-    pt.text("critical point 374.15 °C, 22.12 MPa", x - 6, top + plot_h * 0.55, 1, 0.5, 11);
+    pt.text("critical point 374.15 °C, 22.12 MPa", x + 3, top + plot_h * 0.5, 0.5, 0, 11, -M_PI / 2);
+  }
+
+  // The end of the equations for compressed water and for steam: beyond it
+  // the volumes are extrapolations.
+  if (r.volume_limit_shown) {
+    const double dots[] = {1.5, 3};
+    cairo_set_source_rgb(cr, 0.45, 0.2, 0.1);
+    cairo_set_dash(cr, dots, 2, 0);
+    if (by_p) {
+      const double y = pt.y_t(volume_equations_limit);
+      pt.line(left, y, left + plot_w, y);
+      cairo_set_dash(cr, nullptr, 0, 0);
+      pt.text("350 °C: end of the equations for the volumes", left + plot_w * 0.55, y - 3, 0.5, 1, 11);
+    } else {
+      const double x = pt.x_of(volume_equations_limit);
+      pt.line(x, top, x, top + plot_h);
+      cairo_set_dash(cr, nullptr, 0, 0);
+      pt.text("350 °C: end of the equations for the volumes", x - 3, top + plot_h * 0.45, 0.5, 1, 11,
+              -M_PI / 2);
+    }
+  }
+
+  if (rows.empty()) {
+    cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
+    pt.text("no rows: the maximum is below the first step", left + plot_w / 2, top + plot_h / 2, 0.5, 0.5, 13);
   }
 
   // The curves.
@@ -263,23 +296,27 @@ void draw(cairo_t* cr, const std::vector<row_values>& rows, const chart_range& r
   cairo_clip(cr);
   cairo_set_line_width(cr, 1.8);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  // The saturation pressure's equation holds up to the critical point, the
+  // volumes' up to 350 deg C. Compared as the table's singles: the row
+  // printed 374.150 is the critical point.
+  const double critical = static_cast<float>(critical_temperature);
   pt.colour_of(pressure_colour);
-  if (pt.by_pressure()) {
-    series(pt, rows, &row_values::TEMP, upright::temperature);
+  if (by_p) {
+    series(pt, rows, &row_values::TEMP, upright::temperature, critical);
   } else {
-    series(pt, rows, &row_values::PMPA, upright::pressure);
+    series(pt, rows, &row_values::PMPA, upright::pressure, critical);
   }
   pt.colour_of(liquid_colour);
-  series(pt, rows, &row_values::V1, upright::volume);
+  series(pt, rows, &row_values::V1, upright::volume, volume_equations_limit);
   pt.colour_of(vapour_colour);
-  series(pt, rows, &row_values::V2, upright::volume);
+  series(pt, rows, &row_values::V2, upright::volume, volume_equations_limit);
   cairo_restore(cr);
 
   // Legend.
   const struct {
     colour c;
     const char* label;
-  } legend[] = {{pressure_colour, pt.by_pressure() ? "saturation temperature t (left axis)" : "saturation pressure p (left axis)"},
+  } legend[] = {{pressure_colour, by_p ? "saturation temperature t (left axis)" : "saturation pressure p (left axis)"},
                 {liquid_colour, "v1, saturated liquid (right axis)"},
                 {vapour_colour, "v2, saturated vapour (right axis)"}};
   double y = top + 14;
@@ -291,14 +328,21 @@ void draw(cairo_t* cr, const std::vector<row_values>& rows, const chart_range& r
     pt.text(item.label, left + 42, y, 0, 0.5, 11);
     y += 17;
   }
+  cairo_set_source_rgb(cr, 0.4, 0.4, 0.4);
+  cairo_set_line_width(cr, 2.5);
+  cairo_set_dash(cr, extrapolated_dash, 2, 0);
+  pt.line(left + 12, y, left + 36, y);
+  cairo_set_dash(cr, nullptr, 0, 0);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  pt.text("dashed: extrapolated (volumes above 350 °C, pressure above 374.15 °C)", left + 42, y, 0, 0.5, 11);
 
   // Title and axis labels.
   cairo_set_source_rgb(cr, 0, 0, 0);
   pt.text(chart_title, width / 2, 18, 0.5, 0, 15);
-  pt.text(pt.by_pressure() ? "Pressure p (MPa)" : "Temperature t (°C)", left + plot_w / 2, height - 28, 0.5, 0, 13);
+  pt.text(by_p ? "Pressure p (MPa)" : "Temperature t (°C)", left + plot_w / 2, height - 28, 0.5, 0, 13);
   pt.colour_of(pressure_colour);
-  pt.text(pt.by_pressure() ? "Saturation temperature t (°C)" : "Saturation pressure p (MPa)", 24, top + plot_h / 2, 0.5,
-          0.5, 13, -M_PI / 2);
+  pt.text(by_p ? "Saturation temperature t (°C)" : "Saturation pressure p (MPa)", 24, top + plot_h / 2, 0.5, 0.5, 13,
+          -M_PI / 2);
   cairo_set_source_rgb(cr, 0.45, 0.2, 0.1);
   pt.text("Specific volume v (m³/kg)", width - 24, top + plot_h / 2, 0.5, 0.5, 13, M_PI / 2);
 }
@@ -308,10 +352,6 @@ void draw(cairo_t* cr, const std::vector<row_values>& rows, const chart_range& r
 bool draw_chart(const std::vector<row_values>& rows, chart_format format, chart_axis axis, std::string& bytes,
                 std::string& cause) {
   bytes.clear();
-  if (rows.empty()) {
-    cause = "no rows to draw";
-    return false;
-  }
   const chart_range r = range_of(rows, axis);
   cairo_surface_t* surface = nullptr;
   switch (format) {

@@ -17,9 +17,11 @@ std::string shortest(float v) {
 
 }  // namespace
 
+// ASCII alone, "deg C" as the program's menu writes it: the spooler passes
+// the title on as the job's name, and a queue that takes it for Latin-1
+// showed a degree sign as "Â°".
 std::string table_title(float pitch, float tmax) {
-  return "Saturated water and steam (IFC-67): step " + shortest(pitch) + " \xC2\xB0" "C, maximum " + shortest(tmax) +
-         " \xC2\xB0" "C";
+  return "Saturated water and steam (IFC-67): step " + shortest(pitch) + " deg C, maximum " + shortest(tmax) + " deg C";
 }
 
 std::string pressure_table_title(std::string_view first, std::string_view last, std::size_t count) {

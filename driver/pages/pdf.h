@@ -46,7 +46,8 @@ page_grid grid_for(const std::vector<printed_page>& pages, const paper& sheet);
 bool make_pdf(const std::vector<printed_page>& pages, const pdf_settings& settings, std::string& pdf,
               std::string& cause);
 
-// The title of a table's document: what it is, its step and its maximum.
+// The title of a table's document and of its print job: what it is, its
+// step and its maximum, in ASCII.
 std::string table_title(float pitch, float tmax);
 // The title of a table by pressure's document: what it is, and its pressures
 // as given, the first and the last, and how many there are.

@@ -54,6 +54,12 @@ text_encoding locale_encoding() {
   return utf8 ? text_encoding::utf8 : text_encoding::shift_jis;
 }
 
+text_encoding screen_encoding(bool screen_is_terminal) {
+  const std::string_view name = character_locale_name();
+  if (screen_is_terminal && (name.empty() || name == "C" || name == "POSIX")) return text_encoding::utf8;
+  return locale_encoding();
+}
+
 namespace {
 
 bool all_ascii(std::string_view bytes) {

@@ -21,6 +21,14 @@ enum class text_encoding { automatic, shift_jis, utf8 };
 // when that locale cannot be loaded, when its name says UTF-8.
 text_encoding locale_encoding();
 
+// The character set of standard output. A locale of C or POSIX, or none set
+// at all, almost always means one that nobody configured (a fresh container,
+// a service), and the terminals of today are UTF-8: on a terminal that is
+// UTF-8. Anywhere else, and for a locale that names its own character set,
+// locale_encoding() decides, so that a file or a pipe in the C locale gets
+// the original's Shift-JIS bytes.
+text_encoding screen_encoding(bool screen_is_terminal);
+
 // A device that receives Shift-JIS bytes and writes them in UTF-8.
 std::unique_ptr<output_device> utf8_device(output_device& shift_jis_sink);
 std::unique_ptr<output_device> utf8_device(std::unique_ptr<output_device> shift_jis_sink);

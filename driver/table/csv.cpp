@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "records/fixed_field.h"
 #include "table/rows.h"
+#include "texts/texts.h"
 
 namespace vaptab {
 
@@ -63,14 +65,40 @@ void append_shortest(std::string& line, float v) {
   }
 }
 
+// The temperature as the table prints it, as a plain decimal without
+// trailing zeros: the table's own fixed field at its decimals, rounded as the
+// table rounds, so that a row the table prints as .050 reads 0.05 here, not
+// 0.049999997, and a filter on the printed value finds it. The field is
+// wider than the table's, so that no temperature fills it.
+void append_printed_temperature(std::string& line, float TEMP) {
+  static const int decimals = texts::table_row.front().decimals;
+  char field[48];  // the largest single has 39 integer digits
+  render_fixed(TEMP, decimals, field);
+  std::string_view text(field, sizeof field);
+  text.remove_prefix(text.find_first_not_of(' '));
+  if (text.front() == '*') {  // an infinity or a NaN, which no row can have
+    append_shortest(line, TEMP);
+    return;
+  }
+  if (text.front() == '-') {
+    line += '-';
+    text.remove_prefix(1);
+  }
+  if (const std::size_t point = text.find('.'); point != std::string_view::npos) {
+    text = text.substr(0, text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.remove_suffix(1);
+  }
+  if (text.empty() || text.front() == '.') line += '0';
+  line.append(text);
+}
+
 }  // namespace
 
 std::string csv_row(float TEMP, float PMPA, float PKGM2, float V1, float V2, float RHOV) {
   std::string line;
-  bool first = true;
-  for (const float v : {TEMP, PMPA, PKGM2, V1, V2, RHOV}) {
-    if (!first) line += ',';
-    first = false;
+  append_printed_temperature(line, TEMP);
+  for (const float v : {PMPA, PKGM2, V1, V2, RHOV}) {
+    line += ',';
     append_shortest(line, v);
   }
   line += "\r\n";

@@ -14,8 +14,9 @@ namespace vaptab {
 // The header line, naming every column and its unit.
 extern const std::string_view csv_header;
 
-// One CSV data row, CR LF ended: each value in the fewest digits that read
-// back as the same single value (0.01, not 0.00999999978).
+// One CSV data row, CR LF ended: the temperature as the table prints it,
+// without trailing zeros (0.05, 319.23, 100); each other value in the fewest
+// digits that read back as the same single value (0.01, not 0.00999999978).
 std::string csv_row(float TEMP, float PMPA, float PKGM2, float V1, float V2, float RHOV);
 
 // The header and rows 1..NROWS on a channel, as bytes that are not records.

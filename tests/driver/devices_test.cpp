@@ -82,9 +82,9 @@ TEST(Spooler, WithoutAPrinterSetTheWholeTableGoesToLpOnThePath) {
   };
   const row table[] = {
       {"from the dialogue", {}, "3\n1000\n1\n\n", printed_run_screen(), 1000, "",
-       "Saturated water and steam (IFC-67): step 1 \u00b0C, maximum 1000 \u00b0C"},
+       "Saturated water and steam (IFC-67): step 1 deg C, maximum 1000 deg C"},
       {"from the command line", {"--step", "1", "--max", "10", "--printer"}, "", "", 10, "",
-       "Saturated water and steam (IFC-67): step 1 \u00b0C, maximum 10 \u00b0C"},
+       "Saturated water and steam (IFC-67): step 1 deg C, maximum 10 deg C"},
       {"a line printer through the spooler", {"--step", "1", "--max", "10", "--printer"}, "", "", 10,
        "|lp -o raw -d lineprinter", ""},
   };

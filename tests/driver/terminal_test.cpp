@@ -33,6 +33,10 @@ std::string one_row_table_and_stop() {
 
 std::string terminal_opening() { return opening(terminal_screen_clear); }
 
+// The runs are in the C locale, in which a terminal gets the text in UTF-8:
+// the program's Shift-JIS bytes as the terminal shows them.
+std::string on_terminal_screen(const std::string& sjis_screen) { return utf8_of_sjis(sjis_screen); }
+
 // Where a terminal's cursor stands just after each screen clear: before the
 // first byte that follows the clear and is no escape sequence. The screen is
 // followed from a cursor that earlier output left at row 20, column 40;
@@ -104,7 +108,7 @@ TEST(Terminal, ARecordAfterAnAnswerStartsOnTheLineBelowItWithoutALineEndOfItsOwn
   // already ended the line, and the next record's CR LF makes the empty line.
   const std::string screen = terminal_opening() + on_new_line(t.pitch_prompt) + on_new_line(t.tmax_prompt) +
                              "\r\n" + t.print_question + on_new_line(t.print_prompt) + one_row_table_and_stop();
-  EXPECT_TRUE(same_bytes(mask_rows(got.out), screen));
+  EXPECT_TRUE(same_bytes(mask_rows(got.out), on_terminal_screen(screen)));
   EXPECT_EQ(escaped(got.err), "");
 }
 
@@ -123,7 +127,7 @@ TEST(Terminal, AnInputErrorLeavesTheEmptyLineAndARejectedAnswerNone) {
       "\r\n" + t.print_question + on_new_line(t.print_prompt) +                        // 10
       "\r\n" + t.print_question + on_new_line(t.print_prompt) +                        // 3
       one_row_table_and_stop();
-  EXPECT_TRUE(same_bytes(mask_rows(got.out), screen));
+  EXPECT_TRUE(same_bytes(mask_rows(got.out), on_terminal_screen(screen)));
 }
 
 TEST(Terminal, AnEndOfInputIsAnInputErrorAndTheQuestionIsAskedAgain) {
@@ -158,7 +162,8 @@ TEST(Terminal, AnEndOfInputIsAnInputErrorAndTheQuestionIsAskedAgain) {
     const run_result got = on_terminal(r.typed);
     ASSERT_TRUE(got.exited) << describe_end(got);
     EXPECT_EQ(got.status, 0) << "an end of input on a terminal does not end the program";
-    EXPECT_TRUE(same_bytes(mask_rows(got.out), terminal_opening() + r.screen + one_row_table_and_stop()));
+    EXPECT_TRUE(
+        same_bytes(mask_rows(got.out), on_terminal_screen(terminal_opening() + r.screen + one_row_table_and_stop())));
     EXPECT_EQ(escaped(got.err), "");
   }
 }
@@ -174,7 +179,7 @@ TEST(Terminal, AfterThePrinterTheStopEndsThePauseLineAndTheProgramOneMore) {
   const std::string screen = terminal_opening() + on_new_line(t.pitch_prompt) + on_new_line(t.tmax_prompt) +
                              "\r\n" + t.print_question + on_new_line(t.print_prompt) + t.paper_message + "\r\n" +
                              std::string(pause_text) + "\r\n" + std::string(stop_text) + "\r\n";
-  EXPECT_TRUE(same_bytes(got.out, screen));
+  EXPECT_TRUE(same_bytes(got.out, on_terminal_screen(screen)));
   EXPECT_TRUE(same_bytes(mask_rows(printer), table_stream({"10.000"}, false) + "\r\n"));
 }
 
@@ -199,6 +204,56 @@ TEST(Terminal, KeyboardOnATerminalAndTheScreenInAFile) {
                              table_stream({"10.000"}, true) + "\r\n" + std::string(stop_text);
   EXPECT_TRUE(same_bytes(mask_rows(file_bytes(screen_file)), screen));
   EXPECT_EQ(escaped(got.out), "") << "nothing on the terminal";
+}
+
+// A locale of C or POSIX, or none at all, is one nobody configured: the
+// terminal gets UTF-8. A locale that names another character set, and
+// --encoding, keep their Shift-JIS. (A screen that is no terminal keeps
+// Shift-JIS in the C locale: KeyboardOnATerminalAndTheScreenInAFile.)
+TEST(Terminal, InALocaleNobodyConfiguredTheTextIsUtf8) {
+  const std::string prompt = sjis("計算ピッチを選択: ");
+  const std::string utf8_prompt = utf8_of_sjis(prompt);
+  ASSERT_NE(prompt, utf8_prompt);
+  struct row {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> environment;
+    std::vector<std::string> arguments;
+    bool utf8;
+  };
+  const row table[] = {
+      {"LC_ALL=C", {{"LC_ALL", "C"}}, {}, true},
+      {"LC_ALL=POSIX", {{"LC_ALL", "POSIX"}}, {}, true},
+      {"no locale set", {}, {}, true},
+      {"LANG=C", {{"LANG", "C"}}, {}, true},
+      {"LC_CTYPE=POSIX over LANG=ja_JP.SJIS", {{"LC_CTYPE", "POSIX"}, {"LANG", "ja_JP.SJIS"}}, {}, true},
+      {"LANG=ja_JP.SJIS", {{"LANG", "ja_JP.SJIS"}}, {}, false},
+      {"LC_ALL=C, --encoding sjis", {{"LC_ALL", "C"}}, {"--encoding", "sjis"}, false},
+  };
+  for (const row& r : table) {
+    SCOPED_TRACE(r.name);
+    program_run run;
+    run.terminal = true;
+    run.input = "4\n10\n2\n";
+    run.unset_environment = {"LC_ALL"};
+    run.environment = r.environment;
+    run.arguments = r.arguments;
+    const run_result got = vaptab(run);
+    ASSERT_TRUE(got.exited) << describe_end(got);
+    EXPECT_EQ(got.status, 0);
+    const std::string& want = r.utf8 ? utf8_prompt : prompt;
+    const std::string& not_want = r.utf8 ? prompt : utf8_prompt;
+    EXPECT_NE(got.out.find(want), std::string::npos) << escaped(got.out);
+    EXPECT_EQ(got.out.find(not_want), std::string::npos) << escaped(got.out);
+  }
+
+  // The table as text from the command line, on a terminal in the C locale.
+  program_run table_run;
+  table_run.terminal = true;
+  table_run.arguments = {"--step", "10", "--max", "10"};
+  const run_result got = vaptab(table_run);
+  ASSERT_TRUE(got.exited) << describe_end(got);
+  EXPECT_EQ(got.status, 0);
+  EXPECT_TRUE(got.out.starts_with(utf8_of_sjis(" " + text().title + text().date + "\n")));
 }
 
 }  // namespace

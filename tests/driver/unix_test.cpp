@@ -268,7 +268,7 @@ TEST(Spooler, GetsTheWholeJobQuietlyWhenThePrinterIsUnsetOrEmpty) {
         // Printed pages, named by the table (the pages themselves: tests/pages).
         EXPECT_EQ(file_bytes(dir.file("job")).substr(0, 5), "%PDF-");
         EXPECT_EQ(file_bytes(dir.file("arguments")),
-                  "-s\n-t\nSaturated water and steam (IFC-67): step 10 \u00b0C, maximum 100 \u00b0C\n");
+                  "-s\n-t\nSaturated water and steam (IFC-67): step 10 deg C, maximum 100 deg C\n");
       } else {
         EXPECT_EQ(file_bytes(dir.file("arguments")), "-s\n");
         EXPECT_TRUE(same_bytes(file_bytes(dir.file("job")), job));

@@ -94,7 +94,7 @@ std::vector<std::string> crlf_lines(const std::string& s) {
 std::string to_cp932(const std::string& utf8);
 int columns(const std::string& utf8);
 
-TEST(TableFromOptions, IsThePrintersStreamOfTheSameAnswersInTheConsolesEncoding) {
+TEST(TableFromOptions, RawIsThePrintersStreamOfTheSameAnswers) {
   // The printer keeps Shift-JIS in every locale.
   const run_result dialogue = run("", "4\n100\n1\n\n", {{"LC_ALL", "C.UTF-8"}});
   ASSERT_EQ(dialogue.status, 0);
@@ -104,18 +104,18 @@ TEST(TableFromOptions, IsThePrintersStreamOfTheSameAnswersInTheConsolesEncoding)
   EXPECT_EQ(printed.out, "");
   EXPECT_EQ(printed.printer, dialogue.printer);
 
-  // Standard output: the printer's bytes where the console is Shift-JIS or
-  // Shift-JIS is asked for, the same text in UTF-8 in a UTF-8 locale.
+  // --raw on standard output: the printer's bytes, Shift-JIS in every locale
+  // unless --encoding says otherwise.
   struct row {
     const char* args;
     environment env;
     bool utf8;
   };
   const row table[] = {
-      {"--step 10 --max 100", {{"LC_ALL", "C"}}, false},
-      {"--step 10 --max 100 --encoding sjis", {{"LC_ALL", "C.UTF-8"}}, false},
-      {"--step 10 --max 100", {{"LC_ALL", "C.UTF-8"}}, true},
-      {"--step 10 --max 100 --encoding utf-8", {{"LC_ALL", "C"}}, true},
+      {"--step 10 --max 100 --raw", {{"LC_ALL", "C"}}, false},
+      {"--step 10 --max 100 --raw", {{"LC_ALL", "C.UTF-8"}}, false},
+      {"--raw --step 10 --max 100 --encoding sjis", {{"LC_ALL", "C.UTF-8"}}, false},
+      {"--step 10 --max 100 --raw --encoding utf-8", {{"LC_ALL", "C"}}, true},
   };
   for (const row& r : table) {
     SCOPED_TRACE(std::string(r.args) + " in " + r.env.front().second);
@@ -132,26 +132,126 @@ TEST(TableFromOptions, IsThePrintersStreamOfTheSameAnswersInTheConsolesEncoding)
   }
 }
 
+// The table as text, byte for byte: LF line ends, the header once, the
+// groups of five apart, nothing of the printer's carriage control.
+constexpr std::string_view text_table_to_60 =
+    " ｢水蒸気の比容積・比重量｣の計算 (Ver.1.00) (94-12-18)\n"
+    " Saturated water and steam by the IFC-67 formula\n"
+    "\n"
+    " 温度(deg)     (MPa)         (KG/m2 A)     v1(m3/Kg)   v2(m3/Kg) (1/v2)(KG/m3)\n"
+    "\n"
+    "  10.000     .00122699       125.11780     .00100025  106.4298000     .009396\n"
+    "  20.000     .00233656       238.26290     .00100172   57.8383300     .017290\n"
+    "  30.000     .00424149       432.51160     .00100431   32.9289000     .030368\n"
+    "  40.000     .00737501       752.04160     .00100781   19.5461100     .051161\n"
+    "  50.000     .01233527      1257.84700     .00101211   12.0457000     .083017\n"
+    "\n"
+    "  60.000     .01992019      2031.29400     .00101714    7.6785370     .130233\n";
+
+TEST(TableFromOptions, OnStandardOutputIsTextInTheConsolesCharacterSet) {
+  struct row {
+    const char* args;
+    environment env;
+    bool utf8;
+  };
+  const row table[] = {
+      {"--step 10 --max 60", {{"LC_ALL", "C.UTF-8"}}, true},
+      {"--step 10 --max 60", {{"LC_ALL", "C"}}, false},
+      {"--step 10 --max 60 --encoding utf-8", {{"LC_ALL", "C"}}, true},
+      {"--step 10 --max 60 --encoding sjis", {{"LC_ALL", "C.UTF-8"}}, false},
+  };
+  for (const row& r : table) {
+    SCOPED_TRACE(std::string(r.args) + " in " + r.env.front().second);
+    const run_result got = run(r.args, "", r.env);
+    EXPECT_EQ(got.status, 0);
+    EXPECT_EQ(got.err, "");
+    const std::string want = r.utf8 ? std::string(text_table_to_60) : to_cp932(std::string(text_table_to_60));
+    EXPECT_EQ(vaptab_test::escaped(got.out), vaptab_test::escaped(want));
+  }
+  // No rows: the banner and the header.
+  const run_result none = run("--step 10 --max 5 --encoding utf-8");
+  EXPECT_EQ(none.status, 0);
+  EXPECT_EQ(none.out, text_table_to_60.substr(0, text_table_to_60.find("  10.000")));
+}
+
+TEST(TableFromOptions, ALongTableAsTextHasTheRawTablesRowsAndNoCarriageControl) {
+  const run_result text = run("--step 1 --max 370");
+  const run_result raw = run("--step 1 --max 370 --raw");
+  ASSERT_EQ(text.status, 0);
+  ASSERT_EQ(raw.status, 0);
+  EXPECT_EQ(text.out.find_first_of("\r\f\b"), std::string::npos);
+  ASSERT_FALSE(text.out.empty());
+  EXPECT_EQ(text.out.back(), '\n');
+  // The lines: banner, notice, empty, header, empty, then groups of five rows
+  // with an empty line between two groups, and nothing after the last row.
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.out.size();) {
+    const std::size_t end = text.out.find('\n', at);
+    lines.push_back(text.out.substr(at, end - at));
+    at = end + 1;
+  }
+  const std::string header = to_cp932(" 温度(deg)     (MPa)         (KG/m2 A)     v1(m3/Kg)   v2(m3/Kg) (1/v2)(KG/m3)");
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), header), 1);
+  ASSERT_EQ(lines.size(), 5u + 370u + 73u);
+  EXPECT_EQ(lines[3], header);
+  // The rows are the printer's, in order, without the carriage-control column.
+  std::vector<std::string> raw_rows;
+  for (const std::string& l : crlf_lines(raw.out)) {
+    if (l.size() == 77 && l.find_first_not_of(" ") < 8) raw_rows.push_back(l);
+  }
+  ASSERT_EQ(raw_rows.size(), 370u);
+  std::size_t next = 0;
+  for (std::size_t i = 5; i < lines.size(); ++i) {
+    const std::size_t k = i - 5;  // six lines a group: five rows and the empty line
+    if (k % 6 == 5) {
+      EXPECT_EQ(lines[i], "") << "line " << i + 1;
+    } else {
+      ASSERT_LT(next, raw_rows.size());
+      EXPECT_EQ(lines[i], raw_rows[next++]) << "line " << i + 1;
+    }
+  }
+  EXPECT_EQ(next, 370u);
+}
+
 TEST(TableFromOptions, MaximumIsReadAsTheDialogueReadsIt) {
   // The field's own forms: 3.75D1 is 37.5, 1+2 is 100. (A comma, which ends
   // a typed answer early, leaves part of an option unread: a bad command line.)
-  EXPECT_EQ(run("--step 1 --max 3.75D1").out, run("", "3\n37.5\n1\n\n").printer);
+  EXPECT_EQ(run("--step 1 --max 3.75D1 --raw").out, run("", "3\n37.5\n1\n\n").printer);
   EXPECT_EQ(run("--step 10 --max 1+2").out, run("--step 10 --max 100").out);
   EXPECT_EQ(run("--step 0.10 --max 5").out, run("--step 0.1 --max 5").out);
 }
 
-TEST(Csv, RowsReadBackAsTheTablesSingles) {
-  const run_result r = run("--step 0.01 --max 100 --csv");
+// Row IROW's temperature for a step of 10^-places degrees as a decimal
+// worked out in integers: IROW with the point moved, trailing zeros dropped.
+std::string decimal_temperature(std::int32_t irow, int places) {
+  std::string digits = std::to_string(irow);
+  if (digits.size() <= static_cast<std::size_t>(places)) {
+    digits.insert(0, static_cast<std::size_t>(places) + 1 - digits.size(), '0');
+  }
+  digits.insert(digits.size() - static_cast<std::size_t>(places), ".");
+  while (digits.back() == '0') digits.pop_back();
+  if (digits.back() == '.') digits.pop_back();
+  return digits;
+}
+
+TEST(Csv, RowsReadBackAsTheTablesSinglesAndTheTemperatureAsPrinted) {
+  const run_result r = run("--step 0.01 --max 374 --csv");
   ASSERT_EQ(r.status, 0) << r.err;
   const std::vector<std::string> lines = crlf_lines(r.out);
-  ASSERT_EQ(lines.size(), 10001u);
+  ASSERT_EQ(lines.size(), 37401u);
   EXPECT_EQ(lines[0] + "\r\n", vaptab::csv_header);
-  for (std::int32_t irow = 1; irow <= 10000; ++irow) {
+  int temperatures_not_their_single = 0;
+  for (std::int32_t irow = 1; irow <= 37400; ++irow) {
     const vaptab::row_values want = vaptab::table_row_values(irow, 0.01f);
     const float fields[] = {want.TEMP, want.PMPA, want.PKGM2, want.V1, want.V2, want.RHOV};
     std::istringstream line(lines[static_cast<std::size_t>(irow)]);
     std::string cell;
-    for (int c = 0; c < 6; ++c) {
+    ASSERT_TRUE(std::getline(line, cell, ',')) << "row " << irow;
+    // The temperature the table prints (step 0.01: IROW hundredths), not
+    // the digits of its single, which may lie a little off it.
+    ASSERT_EQ(cell, decimal_temperature(irow, 2)) << "row " << irow;
+    temperatures_not_their_single += std::strtof(cell.c_str(), nullptr) != want.TEMP;
+    for (int c = 1; c < 6; ++c) {
       ASSERT_TRUE(std::getline(line, cell, ',')) << "row " << irow;
       const float got = std::strtof(cell.c_str(), nullptr);
       ASSERT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(fields[c]))
@@ -159,6 +259,9 @@ TEST(Csv, RowsReadBackAsTheTablesSingles) {
     }
     EXPECT_FALSE(std::getline(line, cell, ','));
   }
+  // The rows whose temperature the single's own shortest digits would have
+  // written otherwise (0.049999997 for 0.05).
+  EXPECT_EQ(temperatures_not_their_single, 9932);
 }
 
 // The cells of one CSV line.
@@ -193,6 +296,14 @@ TEST(Csv, TemperaturesAreTheDecimalsTheUserAskedFor) {
       {"--step 0.01 --max 0.05 --csv", 3, "0.03"},
       {"--step 0.1 --max 100 --csv", 999, "99.9", true},  // 100 is not reached
       {"--step 10 --max 100 --csv", 10, "100", true},
+      // The table prints .050, .900 and 319.230, whose singles lie a little
+      // off: 0.049999997, 0.90000004, 319.22998.
+      {"--step 0.01 --max 0.05 --csv", 5, "0.05", true},
+      {"--step 0.01 --max 1 --csv", 90, "0.9"},
+      {"--step 0.1 --max 1 --csv", 9, "0.9"},
+      {"--step 0.01 --max 374 --csv", 31923, "319.23"},
+      {"--step 0.01 --max 374 --csv", 37400, "374", true},
+      {"--step 1 --max 1000 --csv", 1000, "1000", true},
   };
   for (const row& r : table) {
     const run_result got = run(r.args);
@@ -241,7 +352,14 @@ TEST(FaultsFromOptions, EndTheTableAfterTheCompletedRows) {
   const std::string last_temp = lines.back().substr(0, lines.back().find(','));
   EXPECT_NE(table.out.find("\n" + last_temp + ".000"), std::string::npos) << last_temp;
   EXPECT_EQ(table.out.find("\n" + std::to_string(std::stoi(last_temp) + 10) + ".000"), std::string::npos);
-  EXPECT_EQ(table.out.substr(table.out.size() - 2), "\r\n") << "the open line gets its line end";
+  ASSERT_GE(table.out.size(), 2u);
+  EXPECT_EQ(table.out.substr(table.out.size() - 2), "0\n") << "the text ends with its last row's line end";
+
+  const run_result raw = run("--step 10 --max 2000 --raw");
+  EXPECT_EQ(raw.status, 132);
+  EXPECT_EQ(raw.err, table.err);
+  EXPECT_NE(raw.out.find("\n" + last_temp + ".000"), std::string::npos) << last_temp;
+  EXPECT_EQ(raw.out.substr(raw.out.size() - 2), "\r\n") << "the open line gets its line end";
 }
 
 TEST(BadOptions, NameTheProblemAndExitTwo) {
@@ -264,6 +382,9 @@ TEST(BadOptions, NameTheProblemAndExitTwo) {
       {"--max 100", "--max needs --step"},
       {"--printer", "--printer needs --step and --max"},
       {"--csv", "--csv needs --step and --max"},
+      {"--raw", "--raw needs --step and --max"},
+      {"--step 1 --max 10 --raw --printer", "only one of --printer, --raw, --csv, --pdf and --chart can be given"},
+      {"--step 1 --max 10 --csv --raw", "only one of --printer, --raw, --csv, --pdf and --chart can be given"},
       {"--step 1 --max 10 --csv --printer", "cannot be combined"},
       {"--encoding latin1", "--encoding must be sjis or utf-8"},
       {"table", "unexpected argument 'table'"},
@@ -371,6 +492,71 @@ TEST(HelpAndVersion, GoToStandardOutput) {
   EXPECT_EQ(short_version.out, version.out);
 }
 
+// What --help, the README and the manual page say of the range, held
+// against the table's own CSV, so that the words cannot drift from the rows.
+TEST(HelpAndVersion, TheRangeTheyStateIsTheTables) {
+  const run_result r = run("--step 0.01 --max 374.15 --csv");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::vector<std::string>> rows;
+  for (const std::string& line : crlf_lines(r.out)) rows.push_back(cells(line));
+  rows.erase(rows.begin());  // the header
+  ASSERT_EQ(rows.size(), 37415u);
+  const auto v = [&](std::size_t row, std::size_t column) { return std::strtod(rows[row][column].c_str(), nullptr); };
+  // Up to 374 deg C: 37,400 rows.
+  std::size_t peak = 0;
+  int rises = 0;
+  std::size_t first_rise = 0;
+  double largest_rise = 0;
+  for (std::size_t k = 1; k < 37400; ++k) {
+    if (v(k, 3) > v(peak, 3)) peak = k;
+    if (v(k, 4) > v(k - 1, 4)) {
+      if (rises++ == 0) first_rise = k;
+      largest_rise = std::max(largest_rise, v(k, 4) / v(k - 1, 4) - 1);
+    }
+  }
+  bool v1_falls_after_its_peak = true;
+  for (std::size_t k = peak + 1; k < 37400; ++k) v1_falls_after_its_peak &= v(k, 3) <= v(k - 1, 3);
+  EXPECT_TRUE(v1_falls_after_its_peak);
+  EXPECT_EQ(rows[peak][0], "364.64");
+  EXPECT_EQ(rises, 2077);
+  EXPECT_EQ(rows[first_rise][0], "317.94");
+  EXPECT_GT(largest_rise, 0.0295);
+  EXPECT_LT(largest_rise, 0.03);
+  // At 374.15 deg C, the last row, the two volumes are far apart.
+  EXPECT_EQ(rows.back()[0], "374.15");
+  EXPECT_GT(v(37414, 4) / v(37414, 3), 2.0);
+
+  const auto file = [](const std::string& name) { return vaptab_test::file_bytes(std::string(VAPTAB_SOURCE_DIR) + "/" + name); };
+  struct said {
+    std::string where, text;
+    std::vector<std::string> phrases;
+  };
+  const std::string rise_count = "2,077 of the 37,400 steps";
+  const std::vector<said> texts = {
+      {"--help", std::string(vaptab::usage_text),
+       {"v1 peaks at " + rows[peak][0] + " deg C", rise_count, "from " + rows[first_rise][0] + " deg C",
+        "up to 3 % per 0.01 deg C", "at 374.15 deg C v1 and v2 do not\nmeet", "up to 350 deg C"}},
+      {"README.md", file("README.md"),
+       {"v1 peaks at " + rows[peak][0] + " °C", rise_count, "from " + rows[first_rise][0] + " °C",
+        "up to 3 % per 0.01 °C", "At 374.15 °C v1 (" + rows.back()[3] + ") and v2 (" + rows.back()[4] + ") do not meet",
+        "up to 350 °C",
+        // Beside the maximum's forms, what 1+2 means; in the exit statuses, the chart of no rows.
+        "`1+2`; `1+2` is 1×10², an exponent with its letter left out", "| 0 | the table was written and the program "
+        "stopped; also a table, CSV or chart of no rows"}},
+      {"docs/vaptab.1", file("docs/vaptab.1"),
+       {"v1 peaks at " + rows[peak][0] + "\\(de C", rise_count, "from " + rows[first_rise][0] + "\\(de C",
+        "up to 3 % per 0.01\\(de C", "at 374.15\\(de C v1 (" + rows.back()[3] + " m\\(S3/kg) and v2 (" +
+        rows.back()[4] + " m\\(S3/kg) do\nnot meet", "up to 350\\(de C", "1+2; 1+2 is\n1\\(mu10\\(S2",
+        ".B 0\nthe table was written; also a table, CSV or chart of no rows"}},
+  };
+  for (const said& s : texts) {
+    ASSERT_FALSE(s.text.empty()) << s.where;
+    for (const std::string& phrase : s.phrases) {
+      EXPECT_NE(s.text.find(phrase), std::string::npos) << s.where << " does not say \"" << phrase << "\"";
+    }
+  }
+}
+
 TEST(HelpAndVersion, AFailedWriteIsReportedAndEndsWithStatusOne) {
   struct row {
     const char* args;
@@ -440,20 +626,26 @@ TEST(Encoding, FollowsTheLocaleOnTheConsole) {
 }
 
 TEST(Encoding, ColumnsLineUpInAUtf8TerminalAsInShiftJis) {
-  const run_result r = run("--step 10 --max 20 --encoding utf-8");
-  ASSERT_EQ(r.status, 0);
-  const std::vector<std::string> lines = crlf_lines(r.out);
-  int checked = 0;
-  for (std::string line : lines) {
-    // Carriage control (FF BS SP CR) has no width of its own.
-    std::erase_if(line, [](char ch) { return ch == '\f' || ch == '\b' || ch == '\r'; });
-    const std::string sjis = to_cp932(line);
-    EXPECT_EQ(columns(line), static_cast<int>(sjis.size())) << line;
-    checked += sjis.size() != line.size();
+  for (const bool raw : {false, true}) {
+    SCOPED_TRACE(raw ? "--raw" : "text");
+    const std::string args = std::string("--step 10 --max 20") + (raw ? " --raw" : "");
+    const run_result r = run(args + " --encoding utf-8");
+    ASSERT_EQ(r.status, 0);
+    std::vector<std::string> lines;
+    std::istringstream in(r.out);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    int checked = 0;
+    for (std::string line : lines) {
+      // Carriage control (CR, FF BS SP CR) has no width of its own.
+      std::erase_if(line, [](char ch) { return ch == '\f' || ch == '\b' || ch == '\r'; });
+      const std::string sjis = to_cp932(line);
+      EXPECT_EQ(columns(line), static_cast<int>(sjis.size())) << line;
+      checked += sjis.size() != line.size();
+    }
+    EXPECT_GE(checked, 2);  // the banner title and the column header have Japanese text
+    const run_result s = run(args);
+    EXPECT_EQ(vaptab::shift_jis_to_utf8(s.out), r.out);
   }
-  EXPECT_GE(checked, 2);  // the banner title and the column header have Japanese text
-  const run_result s = run("--step 10 --max 20");
-  EXPECT_EQ(vaptab::shift_jis_to_utf8(s.out), r.out);
 }
 
 TEST(Encoding, InvalidShiftJisBecomesTheReplacementSign) {

@@ -76,7 +76,8 @@ TEST(Chart, TheAxesSpanTheRows) {
     EXPECT_GT(std::pow(10.0, r.v_decade_min + 1), v_lo) << what;
     EXPECT_GE(std::pow(10.0, r.v_decade_max), v_hi) << what;
     EXPECT_LT(std::pow(10.0, r.v_decade_max - 1), v_hi) << what;
-    EXPECT_EQ(r.critical_point_shown, rows.back().TEMP >= 374.15f) << what;
+    EXPECT_LE(r.t_axis_min, r.t_min) << what;
+    EXPECT_GE(r.t_axis_max, r.t_max) << what;
   }
   // Ten rows of 10 deg C: pressures from 0.00123 to 0.101 MPa, volumes from
   // 0.001 to 106 m3/kg.
@@ -87,6 +88,163 @@ TEST(Chart, TheAxesSpanTheRows) {
   EXPECT_EQ(r.v_decade_max, 3);
   // The row printed 374.150 is the critical point.
   EXPECT_TRUE(ch::range_of(rows_of(0.01f, 374.15f)).critical_point_shown);
+}
+
+// The temperature axis runs from a whole tick to a whole tick around the
+// rows, and marks 350 deg C and the critical point wherever it reaches them,
+// the rows or not: rows up to 374 reach the critical point on their axis to
+// 400. A single row stands in the middle of its axis.
+TEST(Chart, TheTemperatureAxisEndsAtWholeTicksAndShowsTheMarksItReaches) {
+  struct axis_case {
+    float pitch, tmax;
+    double from, to, tick;
+    bool limit, critical;
+  };
+  const axis_case cases[] = {
+      {10, 100, 0, 100, 20, false, false},      {10, 300, 0, 300, 50, false, false},
+      {1, 340, 0, 400, 100, true, true},        {10, 350, 0, 400, 100, true, true},
+      {1, 374, 0, 400, 100, true, true},        {0.01f, 374, 0, 400, 100, true, true},
+      {0.1f, 374.2f, 0, 400, 100, true, true},  {10, 10, 0, 20, 5, false, false},
+      {0.01f, 0.01f, 0, 0.02, 0.005, false, false}, {10, 5, 0, 1, 0.2, false, false},
+      {1, 2000, 0, 1200, 200, true, true},  // the rows end with the overflow near 1,180
+  };
+  for (const axis_case& c : cases) {
+    std::vector<vaptab::row_values> rows;
+    for (std::int32_t i = 1; i <= vaptab::row_count(c.tmax, c.pitch) && static_cast<float>(i) * c.pitch <= 1180; ++i) {
+      rows.push_back(vaptab::table_row_values(i, c.pitch));
+    }
+    const ch::chart_range r = ch::range_of(rows);
+    const std::string what = std::to_string(c.pitch) + " up to " + std::to_string(c.tmax);
+    // The single row's axis is twice its single: 0.02 is 2 x 0.00999999977.
+    EXPECT_NEAR(r.t_axis_min, c.from, 1e-6 * c.to) << what;
+    EXPECT_NEAR(r.t_axis_max, c.to, 1e-6 * c.to) << what;
+    EXPECT_NEAR(r.t_tick, c.tick, 1e-6 * c.tick) << what;
+    EXPECT_EQ(r.volume_limit_shown, c.limit) << what;
+    EXPECT_EQ(r.critical_point_shown, c.critical) << what;
+  }
+}
+
+// The paths of an SVG chart, by their style: colour, dashes, and the x of
+// their points.
+struct svg_path {
+  std::string stroke, fill, dashes;
+  double stroke_width = 0;
+  double x_min = HUGE_VAL, x_max = -HUGE_VAL;
+};
+
+std::vector<svg_path> paths_of(const std::string& svg) {
+  std::vector<svg_path> paths;
+  const auto part = [](const std::string& style, const std::string& key) {
+    const std::size_t at = style.find(key + ":");
+    if (at == std::string::npos) return std::string();
+    const std::size_t from = at + key.size() + 1;
+    return style.substr(from, style.find(';', from) - from);
+  };
+  const std::string style_at = "<path style=\"", d_at = "\" d=\"";
+  for (std::size_t at = svg.find(style_at); at != std::string::npos; at = svg.find(style_at, at)) {
+    at += style_at.size();
+    const std::size_t style_end = svg.find(d_at, at);
+    if (style_end == std::string::npos) break;
+    const std::string style = svg.substr(at, style_end - at);
+    const std::size_t d_from = style_end + d_at.size();
+    const std::string d_text = svg.substr(d_from, svg.find('"', d_from) - d_from);
+    svg_path p;
+    p.stroke = part(style, "stroke");
+    p.fill = part(style, "fill");
+    p.dashes = part(style, "stroke-dasharray");
+    const std::string width = part(style, "stroke-width");
+    p.stroke_width = width.empty() ? 0 : std::stod(width);
+    // Every command's numbers come in x, y pairs.
+    std::istringstream d(d_text);
+    std::vector<double> numbers;
+    for (std::string token; d >> token;) {
+      if (token.find_first_of("0123456789") != std::string::npos) numbers.push_back(std::stod(token));
+    }
+    for (std::size_t k = 0; k + 1 < numbers.size(); k += 2) {
+      p.x_min = std::min(p.x_min, numbers[k]);
+      p.x_max = std::max(p.x_max, numbers[k]);
+    }
+    paths.push_back(p);
+  }
+  return paths;
+}
+
+std::string svg_chart(const std::vector<vaptab::row_values>& rows) {
+  std::string bytes, cause;
+  EXPECT_TRUE(ch::draw_chart(rows, ch::chart_format::svg, bytes, cause)) << cause;
+  return bytes;
+}
+
+constexpr const char* pressure_stroke = "rgb(0%,35%,75%)";
+constexpr const char* liquid_stroke = "rgb(10%,55%,20%)";
+constexpr const char* vapour_stroke = "rgb(80%,20%,10%)";
+constexpr double curve_width = 1.8;
+
+// The curves are solid where the formulation's equations hold and dashed
+// where they are extrapolated: the volumes beyond 350 deg C, the pressure
+// beyond the critical point. The marks stand where the dashes begin.
+TEST(Chart, ExtrapolatedRowsAreDashedFromTheMarksOn) {
+  if (!vaptab::pages::drawing_supported()) GTEST_SKIP() << "built without Cairo and Pango";
+  struct curve_case {
+    float pitch, tmax;
+    bool volumes_dashed, pressure_dashed;
+  };
+  for (const curve_case& c : {curve_case{1, 300, false, false}, curve_case{1, 374, true, false},
+                              curve_case{0.1f, 374.1f, true, false}, curve_case{1, 600, true, true}}) {
+    const std::string what = std::to_string(c.pitch) + " up to " + std::to_string(c.tmax);
+    const std::vector<svg_path> paths = paths_of(svg_chart(rows_of(c.pitch, c.tmax)));
+    const ch::chart_range r = ch::range_of(rows_of(c.pitch, c.tmax));
+    const double step_x = c.pitch / (r.t_axis_max - r.t_axis_min) * 720;  // the plot is 720 wide
+    ASSERT_GT(paths.size(), 20u) << what;
+    // The marks: 350 deg C dotted, the critical point dashed, across the plot.
+    double limit_x = HUGE_VAL, critical_x = HUGE_VAL;
+    for (const svg_path& p : paths) {
+      if (p.dashes == "1.5,3") limit_x = p.x_min;
+      if (p.dashes == "4,3") critical_x = p.x_min;
+    }
+    const bool marked = c.tmax > 300;
+    EXPECT_EQ(limit_x != HUGE_VAL, marked) << what;
+    EXPECT_EQ(critical_x != HUGE_VAL, marked) << what;
+    if (marked) {
+      EXPECT_LT(limit_x, critical_x) << what;
+    }
+    for (const char* stroke : {pressure_stroke, liquid_stroke, vapour_stroke}) {
+      const bool pressure = std::string(stroke) == pressure_stroke;
+      const double from = pressure ? critical_x : limit_x;
+      int solid = 0, dashed = 0;
+      for (const svg_path& p : paths) {
+        if (p.stroke != stroke || p.stroke_width != curve_width) continue;
+        if (p.dashes.empty()) {
+          ++solid;
+          EXPECT_LE(p.x_max, from + 0.01) << what << ": a solid " << stroke << " beyond its equations";
+        } else {
+          ++dashed;
+          EXPECT_EQ(p.dashes, "7,4") << what;
+          // From the last row within, at most one step before the mark.
+          EXPECT_GE(p.x_min, from - step_x - 0.01) << what << ": a dashed " << stroke << " within its equations";
+        }
+      }
+      EXPECT_EQ(solid, 1) << what << " " << stroke;
+      EXPECT_EQ(dashed, (pressure ? c.pressure_dashed : c.volumes_dashed) ? 1 : 0) << what << " " << stroke;
+    }
+  }
+}
+
+// A single row: each quantity a dot, on an axis with ticks.
+TEST(Chart, OneRowIsADotForEachQuantity) {
+  if (!vaptab::pages::drawing_supported()) GTEST_SKIP() << "built without Cairo and Pango";
+  const std::vector<svg_path> paths = paths_of(svg_chart(rows_of(10, 10)));
+  const ch::chart_range r = ch::range_of(rows_of(10, 10));
+  for (const char* colour : {pressure_stroke, liquid_stroke, vapour_stroke}) {
+    int dots = 0;
+    for (const svg_path& p : paths) {
+      if (p.fill == colour) {
+        ++dots;
+        EXPECT_NEAR((p.x_min + p.x_max) / 2, 90 + (10 - r.t_axis_min) / (r.t_axis_max - r.t_axis_min) * 720, 0.01);
+      }
+    }
+    EXPECT_EQ(dots, 1) << colour;
+  }
 }
 
 TEST(Chart, EachFormatIsAFileOfItsType) {
@@ -118,14 +276,15 @@ TEST(Chart, EachFormatIsAFileOfItsType) {
       EXPECT_NE(bytes.find("<svg"), std::string::npos);
     }
   }
+  // No rows: the axes alone, as a CSV of no rows is its header.
   std::string bytes, cause;
-  EXPECT_FALSE(ch::draw_chart({}, ch::chart_format::png, bytes, cause));
-  EXPECT_EQ(cause, "no rows to draw");
+  ASSERT_TRUE(ch::draw_chart({}, ch::chart_format::png, bytes, cause)) << cause;
+  EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1a\n");
 }
 
 // The PDF chart's words, read back: the title names the formulation, the
-// axes their quantities and units, and the temperature axis ends at the last
-// row.
+// axes their quantities and units, and the temperature axis ends at the
+// first whole tick from the last row on.
 TEST(Chart, ItsWordsNameTheFormulationTheUnitsAndTheRange) {
   if (!vaptab::pages::drawing_supported()) GTEST_SKIP() << "built without Cairo and Pango";
   if (pages_test::find_tool("pdftotext").empty()) GTEST_SKIP() << "pdftotext not found (Debian: poppler-utils)";
@@ -142,9 +301,10 @@ TEST(Chart, ItsWordsNameTheFormulationTheUnitsAndTheRange) {
                              "Specific volume v (m³/kg)", "critical point 374.15 °C"}) {
     EXPECT_NE(text.find(phrase), std::string::npos) << phrase << " not in\n" << text;
   }
-  // Temperature ticks every 100 deg C, none past the last row, 380.
-  for (const char* tick : {" 100 ", " 300 "}) EXPECT_NE(text.find(tick), std::string::npos) << tick << text;
-  EXPECT_EQ(text.find(" 400 "), std::string::npos) << text;
+  // Temperature ticks every 100 deg C up to 400, the first past the last
+  // row, 380, and none after it.
+  for (const char* tick : {" 0 100 200 300 400 "}) EXPECT_NE(text.find(tick), std::string::npos) << tick << text;
+  EXPECT_EQ(text.find(" 500 "), std::string::npos) << text;
   // The decades drawn, pressure then volume, are those of the rows' range.
   const ch::chart_range r = ch::range_of(rows_of(1, 380));
   std::string decades = " ";
@@ -209,6 +369,58 @@ TEST(Chart, FromTheCommandLineByPressure) {
   for (std::string w; words >> w;) text += w + " ";
   EXPECT_NE(text.find("Pressure p (MPa)"), std::string::npos) << text;
   EXPECT_NE(text.find("Saturation temperature t (°C)"), std::string::npos) << text;
+}
+
+// The words of a PDF chart of these rows, one blank between two.
+std::string chart_words(const vaptab_test::scratch_dir& dir, const std::vector<vaptab::row_values>& rows) {
+  std::string bytes, cause;
+  EXPECT_TRUE(ch::draw_chart(rows, ch::chart_format::pdf, bytes, cause)) << cause;
+  const std::string path = dir.file("chart.pdf");
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+  std::string text = " ";
+  std::stringstream words(pages_test::tool_output("pdftotext", {"-raw", path, "-"}));
+  for (std::string w; words >> w;) text += w + " ";
+  return text;
+}
+
+// The README's chart, up to 374 deg C, names both marks and the dashes; a
+// chart that ends before 350 names neither; a single row gets its ticks; no
+// rows say so.
+TEST(Chart, TheMarksTheDashesAndAnEmptyOrOneRowChartAreNamed) {
+  if (!vaptab::pages::drawing_supported()) GTEST_SKIP() << "built without Cairo and Pango";
+  if (pages_test::find_tool("pdftotext").empty()) GTEST_SKIP() << "pdftotext not found (Debian: poppler-utils)";
+  const vaptab_test::scratch_dir dir;
+  const std::string limit = " 350 °C: end of the equations for the volumes ";
+  const std::string critical = " critical point 374.15 °C, 22.12 MPa ";
+  const std::string dashes = " dashed: extrapolated (volumes above 350 °C, pressure above 374.15 °C) ";
+  const std::string to_374 = chart_words(dir, rows_of(1, 374));
+  for (const std::string& phrase : {limit, critical, dashes}) {
+    EXPECT_NE(to_374.find(phrase), std::string::npos) << phrase << " not in\n" << to_374;
+  }
+  const std::string to_300 = chart_words(dir, rows_of(1, 300));
+  EXPECT_EQ(to_300.find(limit), std::string::npos) << to_300;
+  EXPECT_EQ(to_300.find(critical), std::string::npos) << to_300;
+  const std::string one = chart_words(dir, rows_of(10, 10));
+  EXPECT_NE(one.find(" 0 5 10 15 20 "), std::string::npos) << one;
+  const std::string none = chart_words(dir, {});
+  EXPECT_NE(none.find(" no rows: the maximum is below the first step "), std::string::npos) << none;
+}
+
+// A chart of no rows ends as the CSV of no rows: status 0, its file made.
+TEST(Chart, OfNoRowsEndsAsTheCsvOfNoRows) {
+  if (!vaptab::pages::drawing_supported()) GTEST_SKIP() << "built without Cairo and Pango";
+  const vaptab_test::scratch_dir dir;
+  vaptab_test::program_run run;
+  run.arguments = {"--step", "10", "--max", "5", "--csv"};
+  const vaptab_test::run_result csv = vaptab_test::vaptab(run);
+  ASSERT_TRUE(csv.exited) << vaptab_test::describe_end(csv);
+  run.arguments = {"--step", "10", "--max", "5", "--chart", dir.file("none.svg")};
+  const vaptab_test::run_result chart = vaptab_test::vaptab(run);
+  ASSERT_TRUE(chart.exited) << vaptab_test::describe_end(chart);
+  EXPECT_EQ(chart.status, csv.status);
+  EXPECT_EQ(chart.status, 0);
+  EXPECT_EQ(chart.err, "");
+  EXPECT_NE(vaptab_test::file_bytes(dir.file("none.svg")).find("<svg"), std::string::npos);
 }
 
 }  // namespace

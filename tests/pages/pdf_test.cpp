@@ -172,8 +172,9 @@ TEST(PagesPdf, TitleAndPaper) {
     EXPECT_NE(info.find("Page size:       " + std::string(c.size)), std::string::npos) << info;
     EXPECT_NE(info.find("Title:           " + title + "\n"), std::string::npos) << info;
   }
-  EXPECT_EQ(pg::table_title(0.01f, 374.15f), "Saturated water and steam (IFC-67): step 0.01 °C, maximum 374.15 °C");
-  EXPECT_EQ(pg::table_title(10.0f, 370.0f), "Saturated water and steam (IFC-67): step 10 °C, maximum 370 °C");
+  // ASCII, so that every queue shows the job's name as it is.
+  EXPECT_EQ(pg::table_title(0.01f, 374.15f), "Saturated water and steam (IFC-67): step 0.01 deg C, maximum 374.15 deg C");
+  EXPECT_EQ(pg::table_title(10.0f, 370.0f), "Saturated water and steam (IFC-67): step 10 deg C, maximum 370 deg C");
 }
 
 TEST(PagesPdf, NoPagesAreOneEmptySheet) {

@@ -33,6 +33,26 @@ namespace fs = std::filesystem;
     GTEST_SKIP() << (why);                                    \
   } while (0)
 
+// Ends a child that leads a process group of its own, and every process of
+// that group (what it started), and nothing else: SIGTERM, up to five
+// seconds for the leader to end, then SIGKILL for whatever is left of the
+// group, and the leader reaped. The leader is waited for without being
+// reaped until then: while it is unreaped its number cannot be given to
+// another process or group, so the SIGKILL reaches this group alone.
+void end_process_group(pid_t leader) {
+  ::kill(-leader, SIGTERM);
+  for (int i = 0; i < 100; ++i) {
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(leader), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == leader) {
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ::kill(-leader, SIGKILL);
+  int status = 0;
+  ::waitpid(leader, &status, 0);
+}
+
 class cups_server {
  public:
   cups_server() = default;
@@ -95,18 +115,7 @@ class cups_server {
 
   void stop() {
     if (pid_ <= 0) return;
-    ::kill(-pid_, SIGTERM);
-    int status = 0;
-    for (int i = 0; i < 100; ++i) {
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        ::kill(-pid_, SIGKILL);  // whatever it left behind
-        return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ::kill(-pid_, SIGKILL);
-    ::waitpid(pid_, &status, 0);
+    end_process_group(pid_);
     pid_ = -1;
   }
 
@@ -152,6 +161,59 @@ class cups_server {
   vaptab_test::scratch_dir dir_;
   pid_t pid_ = -1;
 };
+
+// Whether a process is still running: not gone and not a zombie waiting
+// for whoever reaps it.
+bool running(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return false;
+  const std::size_t close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+}
+
+// The server's stop ends its own group, the leader and what it started even
+// where that ignores SIGTERM, and leaves every other process alone.
+TEST(TestServerStop, EndsItsOwnGroupAndNothingElse) {
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe(pipe_fds), 0);
+  const pid_t leader = ::fork();
+  ASSERT_GE(leader, 0);
+  if (leader == 0) {
+    ::setpgid(0, 0);
+    if (::fork() == 0) {
+      std::signal(SIGTERM, SIG_IGN);  // a filter that does not listen
+      const pid_t me = ::getpid();
+      (void)!::write(pipe_fds[1], &me, sizeof me);
+      for (;;) ::pause();
+    }
+    for (;;) ::pause();
+  }
+  ::setpgid(leader, leader);
+  ::close(pipe_fds[1]);
+  pid_t child = 0;
+  ASSERT_EQ(::read(pipe_fds[0], &child, sizeof child), static_cast<ssize_t>(sizeof child));
+  ::close(pipe_fds[0]);
+  const pid_t bystander = ::fork();  // in this test's own group, not the server's
+  ASSERT_GE(bystander, 0);
+  if (bystander == 0) {
+    for (;;) ::pause();
+  }
+
+  end_process_group(leader);
+  bool child_gone = false;
+  for (int i = 0; i < 100 && !child_gone; ++i) {
+    child_gone = !running(child);
+    if (!child_gone) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(child_gone) << "what the server started is still running";
+  EXPECT_FALSE(running(leader));
+  EXPECT_TRUE(running(bystander)) << "a process outside the server's group was ended";
+  ::kill(bystander, SIGKILL);
+  int status = 0;
+  ::waitpid(bystander, &status, 0);
+  if (!child_gone) ::kill(child, SIGKILL);
+}
 
 vaptab_test::run_result run_vaptab(const cups_server& cups, std::vector<std::string> args, std::string input,
                                    std::chrono::milliseconds timeout = std::chrono::seconds(60), bool terminal = false) {

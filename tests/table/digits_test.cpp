@@ -170,7 +170,17 @@ constexpr int mismatches_shown = 12;
       note("row " + std::to_string(i + 1) + " has " + std::to_string(fields.size()) + " fields");
       continue;
     }
-    for (int f = 0; f < 6; ++f) {
+    // The temperature as the table prints it, without its blanks and the
+    // zeros after its last other decimal.
+    std::string printed = rendered(model.rows[i].value[0], columns[0]);
+    printed.erase(0, printed.find_first_not_of(' '));
+    printed.erase(printed.find_last_not_of('0') + 1);
+    if (printed.back() == '.') printed.pop_back();
+    if (printed.front() == '.') printed.insert(0, "0");
+    if (fields[0] != printed) {
+      note("row " + std::to_string(i + 1) + ", TEMP: \"" + fields[0] + "\", printed \"" + printed + "\"");
+    }
+    for (int f = 1; f < 6; ++f) {
       const std::string& text = fields[static_cast<std::size_t>(f)];
       char* end = nullptr;
       const float got = std::strtof(text.c_str(), &end);
@@ -275,7 +285,10 @@ TEST_P(WholeTable, OnStandardOutputFromTheCommandLine) {
   const table_case& c = GetParam();
   const run_result got = vaptab_test::vaptab(run_of({"--step", c.step, "--max", c.max}));
   expect_end(got);
-  EXPECT_TRUE(rows_match(read_table(got.out, shown_header()), model()));
+  EXPECT_TRUE(rows_match(read_table(got.out, shown_header(), "\n"), model()));
+  const run_result raw = vaptab_test::vaptab(run_of({"--step", c.step, "--max", c.max, "--raw"}));
+  expect_end(raw);
+  EXPECT_TRUE(rows_match(read_table(raw.out, shown_header()), model()));
 }
 
 TEST_P(WholeTable, OnThePrinterFromTheCommandLine) {

@@ -27,13 +27,13 @@ std::string escaped(std::string_view bytes) {
 
 // The lines between line ends; the piece after the last line end is the last
 // element (empty when the stream ends with one).
-std::vector<std::string_view> split_lines(std::string_view s) {
+std::vector<std::string_view> split_lines(std::string_view s, std::string_view line_end = crlf) {
   std::vector<std::string_view> lines;
   for (;;) {
-    const std::size_t at = s.find(crlf);
+    const std::size_t at = s.find(line_end);
     if (at == std::string_view::npos) break;
     lines.push_back(s.substr(0, at));
-    s.remove_prefix(at + crlf.size());
+    s.remove_prefix(at + line_end.size());
   }
   lines.push_back(s);
   return lines;
@@ -41,9 +41,9 @@ std::vector<std::string_view> split_lines(std::string_view s) {
 
 }  // namespace
 
-table_lines read_table(std::string_view stream, std::string_view shown_header) {
+table_lines read_table(std::string_view stream, std::string_view shown_header, std::string_view line_end) {
   table_lines t;
-  const std::vector<std::string_view> lines = split_lines(stream);
+  const std::vector<std::string_view> lines = split_lines(stream, line_end);
   std::size_t i = 0;
   while (i < lines.size() && lines[i] != shown_header) ++i;
   if (i == lines.size()) return t;

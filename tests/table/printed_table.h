@@ -34,7 +34,8 @@ struct table_lines {
   std::vector<std::string> rows;        // as shown: the record without its first byte
   std::vector<std::string> unexpected;  // "line N: <escaped bytes>"
 };
-table_lines read_table(std::string_view stream, std::string_view shown_header);
+// Lines end with CR LF on a channel of records, with LF in the table as text.
+table_lines read_table(std::string_view stream, std::string_view shown_header, std::string_view line_end = "\r\n");
 
 // The CSV's rows after its header line, each split at its commas.
 struct csv_lines {
