@@ -120,7 +120,7 @@ TEST(BrokenPipe, OnStandardOutputEndsTheProgramQuietlyWithStatus141) {
 // however fast the two run.
 TEST(BrokenPipe, AfterAReportTheReportsStatusStandsWhenTheReaderLeavesBeforeTheLastLineEnd) {
   const std::string overflow = "\r\nSTVL68(41) : run-time error M6104: MATH\r\n- floating-point error: overflow\r\n";
-  for (const program_run& base : {with_input("4\n2000\n2\n"), with_arguments({"--step", "10", "--max", "2000"})}) {
+  for (const program_run& base : {with_input("4\n2000\n2\n"), with_arguments({"--step", "10", "--max", "2000", "--raw"})}) {
     for (const char* threads : {"1", "4"}) {
       SCOPED_TRACE(std::string(base.arguments.empty() ? "dialogue" : "--step") + ", VAPTAB_THREADS=" + threads);
       program_run run = base;

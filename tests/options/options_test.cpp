@@ -437,9 +437,9 @@ TEST(BadOptions, NameTheProblemAndExitTwo) {
       {"--chart c.svg", "--chart needs --step and --max"},
       {"--printer --csv", "--printer needs --step and --max"},
       {"--csv --max 10", "--max needs --step"},
-      {"--step 1 --max 10 --csv --pdf t.pdf", "only one of --printer, --csv, --pdf and --chart can be given"},
-      {"--step 1 --max 10 --printer --chart c.svg", "only one of --printer, --csv, --pdf and --chart can be given"},
-      {"--step 1 --max 10 --pdf t.pdf --chart c.svg", "only one of --printer, --csv, --pdf and --chart can be given"},
+      {"--step 1 --max 10 --csv --pdf t.pdf", "only one of --printer, --raw, --csv, --pdf and --chart can be given"},
+      {"--step 1 --max 10 --printer --chart c.svg", "only one of --printer, --raw, --csv, --pdf and --chart can be given"},
+      {"--step 1 --max 10 --pdf t.pdf --chart c.svg", "only one of --printer, --raw, --csv, --pdf and --chart can be given"},
       {"--step 1 --max 10 --csv --printer --pdf t.pdf", "--printer and --csv cannot be combined"},
   };
   for (const bad& c : cases) {

@@ -263,7 +263,7 @@ TEST(PressureTable, GoesWithTheOptionsATableGoesWith) {
       {{"--pressures", ""}, "--pressures needs pressures in MPa: P,P,... or START:STEP:END"},
       {{"--pres", "1"}, "option '--pres' must be written in full, as '--pressures'"},
       {{"--pressures", "1", "--csv", "--printer"}, "--printer and --csv cannot be combined: CSV goes to standard output"},
-      {{"--pressures", "1", "--pdf", "t.pdf", "--chart", "c.svg"}, "only one of --printer, --csv, --pdf and --chart can be given"},
+      {{"--pressures", "1", "--pdf", "t.pdf", "--chart", "c.svg"}, "only one of --printer, --raw, --csv, --pdf and --chart can be given"},
       {{"--pressures", "1", "--paper", "a4"}, "--paper needs --printer or --pdf: only printed pages have paper"},
       {{"--printer"}, "--printer needs --step and --max, or --pressures"},
       {{"--csv"}, "--csv needs --step and --max, or --pressures"},

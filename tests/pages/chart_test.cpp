@@ -332,8 +332,14 @@ TEST(Chart, TheTableByPressureAgainstItsPressures) {
   EXPECT_EQ(r.p_decade_max, 2);
   EXPECT_EQ(r.t_min, rows.front().TEMP);
   EXPECT_EQ(r.t_max, rows.back().TEMP);
-  EXPECT_FALSE(r.critical_point_shown);  // 22 MPa boils below 374.15 deg C
-  EXPECT_TRUE(ch::range_of(pressure_rows({1.0f, 22.12f}), ch::chart_axis::pressure).critical_point_shown);
+  // Marked where the temperature axis reaches them: 22 MPa boils below
+  // 374.15 deg C, but its axis runs on to 400; rows up to 1 MPa (180 deg C)
+  // end their axis at 200.
+  EXPECT_TRUE(r.critical_point_shown);
+  EXPECT_TRUE(r.volume_limit_shown);
+  const ch::chart_range low = ch::range_of(pressure_rows({0.001f, 0.01f, 0.1f, 1.0f}), ch::chart_axis::pressure);
+  EXPECT_FALSE(low.critical_point_shown);
+  EXPECT_FALSE(low.volume_limit_shown);
 
   if (!vaptab::pages::drawing_supported()) GTEST_SKIP() << "built without Cairo and Pango";
   if (pages_test::find_tool("pdftotext").empty()) GTEST_SKIP() << "pdftotext not found (Debian: poppler-utils)";
