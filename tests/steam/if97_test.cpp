@@ -5,6 +5,8 @@
 // up to 300 deg C the relative differences stay below about 1.3E-3 for the
 // pressure, 4.1E-4 for v1 and 1.5E-3 for v2. The tolerances sit just above
 // those, so that a change of one unit in the fourth digit shows.
+#include <steam/saturation.h>
+
 #include "support.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -60,6 +63,34 @@ TEST(IF97Reference, SaturationLineUpTo300) {
   RecordProperty("largest_relative_difference_p", std::to_string(largest_p));
   RecordProperty("largest_relative_difference_v1", std::to_string(largest_v1));
   RecordProperty("largest_relative_difference_v2", std::to_string(largest_v2));
+}
+
+// The other way along the same line: at each reference pressure up to
+// 300 deg C the saturation temperature lies within the temperature
+// difference that the pressure tolerance above amounts to there, 1.4E-3 of
+// the pressure over the slope of the table's own pressure (from 0.02 K at
+// 0.01 deg C to 0.1 K at 300 deg C).
+TEST(IF97Reference, SaturationTemperatureUpTo300) {
+  const std::vector<Reference> reference = read_reference();
+  ASSERT_GE(reference.size(), 36u) << "reading " << IF97_SATURATION_CSV;
+  int compared = 0;
+  double largest = 0;
+  for (const Reference& ref : reference) {
+    if (ref.t > 300.0) continue;
+    const float p = static_cast<float>(ref.p);
+    const std::optional<float> t = steam::saturation_temperature(p);
+    ASSERT_TRUE(t.has_value()) << "no saturation temperature at " << ref.p << " MPa";
+    const double below = std::max(0.01, ref.t - 0.5);
+    const double slope = (steam_test::table_row(static_cast<float>(below + 1.0)).PMPA -
+                          steam_test::table_row(static_cast<float>(below)).PMPA);  // MPa per K
+    const double allowed = 1.4E-3 * ref.p / slope;
+    EXPECT_LT(std::fabs(*t - ref.t), allowed)
+        << "at " << ref.p << " MPa: " << *t << " C against " << ref.t << " C (allowed " << allowed << " K)";
+    largest = std::max(largest, std::fabs(*t - ref.t) / allowed);
+    ++compared;
+  }
+  EXPECT_EQ(compared, 31);
+  RecordProperty("largest_difference_of_allowed", std::to_string(largest));
 }
 
 }  // namespace
