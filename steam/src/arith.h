@@ -19,6 +19,8 @@
 
 #include <steam/fault.h>
 
+#include "position.h"
+
 namespace steam {
 
 struct real4 {

@@ -136,24 +136,24 @@ TEST_F(Faults, FirstOverflowingTableRows) {
   }
 }
 
-// SATPRS records no position: its fault shows where its caller was.
-TEST_F(Faults, SaturationPressureFaultShowsCallersPosition) {
+// SATPRS numbers no statements: its fault has no position, not even one
+// left from before the call; the caller places it.
+TEST_F(Faults, SaturationPressureFaultHasNoPosition) {
   float PBAR = 0, PMPA = 0, PKGM2 = 0;
-  steam::record_position("VAPTAB", 12);
+  steam::record_position("BEFORE", 12);
   steam::SATPRS(2671.0f, PBAR, PMPA, PKGM2);
   EXPECT_TRUE(faults().empty()) << describe_all();
   steam::SATPRS(2672.0f, PBAR, PMPA, PKGM2);  // PKGM2 beyond the single range
-  EXPECT_TRUE(first_fault_is({fp, 4, "", "VAPTAB", 12}));
+  EXPECT_TRUE(first_fault_is({fp, 4, "", "", 0}));
   EXPECT_EQ(faults().size(), 1u) << describe_all();
   EXPECT_TRUE(std::isfinite(PMPA));
 }
 
 TEST_F(Faults, PositionAfterCalls) {
   float PBAR = 0, PMPA = 0, PKGM2 = 0, V = 0;
-  steam::record_position("VAPTAB", 3);
+  steam::record_position("BEFORE", 3);
   steam::SATPRS(100.0f, PBAR, PMPA, PKGM2);
-  EXPECT_STREQ(steam::recorded_position().module, "VAPTAB");
-  EXPECT_EQ(steam::recorded_position().statement, 3);
+  EXPECT_EQ(steam::recorded_position().module, nullptr);
   steam::STVRG1(100.0f, PMPA, V);
   EXPECT_STREQ(steam::recorded_position().module, "STVRG1");
   EXPECT_EQ(steam::recorded_position().statement, 31);  // the store of V1, its last statement

@@ -1,10 +1,35 @@
 // Saturated water and steam by the 1967 IFC Formulation for Industrial Use:
-// the saturation line by pressure.
+// its properties as values, by temperature and by pressure.
+//
+// Each function computes exactly what the table computes (the routines of
+// <steam/steam.h>, the same bits), in 80-bit extended precision with every
+// stored quantity rounded once to its width, whatever floating-point
+// environment the caller has set, which comes back unchanged.
+//
+// Domains: the formulation holds on the saturation line from the triple
+// point, 0.01 deg C, to its critical point, 374.15 deg C and 22.12 MPa; the
+// liquid's equation (its region 1) from 0 to 350 deg C at pressures from the
+// saturation pressure up to 100 MPa; the vapour's (its region 2) from 0 to
+// 800 deg C at pressures above zero up to the saturation pressure (up to
+// 350 deg C) or its boundary line beyond. Outside these ranges each function
+// evaluates the same equations unchecked, as the table does: the values are
+// extrapolations, not properties of water, and far out they fault.
+//
+// Faults (division by zero, overflow, an invalid operation, the logarithm of
+// a value that is not positive) go to the calling thread's fault handler of
+// <steam/fault.h>, and when it returns the result is the IEEE default (an
+// infinity or a NaN). With no handler installed, the default, they pass
+// silently in that way.
 #pragma once
 
 #include <optional>
 
 namespace steam {
+
+// The density, kg/m3, of a specific volume v (m3/kg): 1/v, rounded once to
+// single. 0 is a division by zero (an infinity), a size below 1/FLT_MAX an
+// overflow.
+float density(float v_m3_per_kg);
 
 // The pressures, in MPa, at which the saturation temperature below is
 // defined: the table's own saturation pressure (the PMPA of table_row_at in
