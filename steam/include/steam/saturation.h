@@ -26,6 +26,37 @@
 
 namespace steam {
 
+// The saturation pressure at a temperature, in three units.
+struct saturation_pressure_values {
+  float bar;
+  float MPa;         // bar x 0.1, the single product
+  float kgf_per_m2;  // absolute: bar / 0.980665 x 10000
+};
+
+// At t_C (deg C). Holds from 0.01 to 374.15 deg C, where it gives the
+// critical pressure. Beyond 374.15 the equation goes on rising (about 30 MPa
+// at 400 deg C) and the kgf/m2 value overflows the single range at about
+// 2,672 deg C; below 0.01 it falls on towards zero.
+saturation_pressure_values saturation_pressure(float t_C);
+
+// The specific volume of liquid water, m3/kg, at t_C (deg C) and p_MPa
+// (MPa): on the saturation line (p_MPa = saturation_pressure(t_C).MPa) the
+// saturated liquid's, from 0.01 to 350 deg C. Between 350 deg C and the
+// critical point the liquid is outside the equation's region, and the value
+// an approximation. Far from the liquid region the logarithm of the equation
+// can fail: about 500 deg C at 20 MPa is a "log" domain fault (a NaN), and
+// along the saturation line the value overflows at about 1,540 deg C.
+float liquid_volume(float t_C, float p_MPa);
+
+// The specific volume of water vapour, m3/kg, at t_C (deg C) and p_MPa
+// (MPa): on the saturation line the saturated vapour's, from 0.01 to
+// 350 deg C. A pressure of 0 is a division by zero (an infinity), one of size
+// below about 6.92E-5 MPa an overflow, a negative one a "log" domain fault (a
+// NaN). Far above the vapour's region the value is meaningless (negative at
+// 500 deg C with that temperature's extrapolated saturation pressure), and
+// along the saturation line it overflows at about 1,181 deg C.
+float vapour_volume(float t_C, float p_MPa);
+
 // The density, kg/m3, of a specific volume v (m3/kg): 1/v, rounded once to
 // single. 0 is a division by zero (an infinity), a size below 1/FLT_MAX an
 // overflow.
