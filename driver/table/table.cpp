@@ -60,11 +60,9 @@ std::size_t table_rows_values(std::int32_t FIRST, float PITCH, std::span<row_val
   std::array<steam::table_row, block> r;
   for (std::size_t done = 0; done < rows.size(); done += block) {
     const std::size_t n = std::min(block, rows.size() - done);
-    for (std::size_t k = 0; k < n; ++k) {
-      const auto IROW = static_cast<std::int32_t>(static_cast<std::int64_t>(FIRST) + static_cast<std::int64_t>(done + k));
-      at(20);
-      TEMP[k] = steam::row_temperature(IROW, PITCH);
-    }
+    at(20);
+    steam::row_temperatures(static_cast<std::int32_t>(static_cast<std::int64_t>(FIRST) + static_cast<std::int64_t>(done)),
+                            PITCH, std::span(TEMP).first(n));
     const std::size_t clean = rows_ignoring_faults(std::span(TEMP).first(n), std::span(r).first(n));
     for (std::size_t k = 0; k < clean; ++k) rows[done + k] = values_of(TEMP[k], r[k]);
     if (clean < n) return done + clean;

@@ -142,6 +142,15 @@ float row_temperature(std::int32_t n, float step) {
   return store_single(widen_integer(n) * real4{step}).value;
 }
 
+void row_temperatures(std::int32_t first, float step, std::span<float> T) {
+  const fp_environment env;
+  reset_position();
+  for (std::size_t k = 0; k < T.size(); ++k) {
+    const auto n = static_cast<std::int32_t>(static_cast<std::int64_t>(first) + static_cast<std::int64_t>(k));
+    T[k] = store_single(widen_integer(n) * real4{step}).value;
+  }
+}
+
 std::int64_t row_count(float last, float step) {
   const fp_environment env;
   reset_position();

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 namespace {
@@ -84,6 +86,38 @@ TEST_F(TableRow, ThrowingHandlerStopsAtTheFirstFault) {
   const steam::scoped_fault_handler handler(steam::plain_fault_handler<record_and_throw>());
   EXPECT_THROW((void)steam::table_row_at(2672.0f), stopped);
   EXPECT_EQ(describe_all(), "\n  floating-point 4 at <none>(0)");
+}
+
+// The table's temperatures: the exact product of the row number and the
+// single step, rounded once; one by one and many at a time alike.
+TEST(TableArithmetic, RowTemperatures) {
+  for (const float step : {0.01f, 0.1f, 1.0f, 10.0f}) {
+    for (const std::int32_t first : {1, 9999, 16777215, 2147483600}) {
+      std::array<float, 40> T;
+      steam::row_temperatures(first, step, T);
+      for (std::int32_t k = 0; k < 40; ++k) {
+        const std::int32_t n = first + k;
+        const float exact = static_cast<float>(static_cast<long double>(n) * static_cast<long double>(step));
+        ASSERT_TRUE(steam_test::same_bits(exact, steam::row_temperature(n, step))) << n << " x " << step;
+        ASSERT_TRUE(steam_test::same_bits(exact, T[static_cast<std::size_t>(k)])) << n << " x " << step;
+      }
+    }
+  }
+}
+
+// The row count: (last - step)/step + 1 in extended precision, truncated.
+TEST(TableArithmetic, RowCount) {
+  struct count_case {
+    float last, step;
+    std::int64_t rows;
+  };
+  const count_case cases[] = {
+      {100.0f, 0.1f, 999},   {100.0f, 0.01f, 10000}, {100.0f, 1.0f, 100},  {100.0f, 10.0f, 10},
+      {5.0f, 10.0f, 0},      {10.0f, 10.0f, 1},      {19.9f, 10.0f, 1},    {374.15f, 0.01f, 37415},
+      {374.15f, 0.1f, 3741}, {-5.0f, 1.0f, -5},      {3.0E38f, 0.01f, INT64_MAX},
+      {std::numeric_limits<float>::quiet_NaN(), 1.0f, 0},
+  };
+  for (const count_case& c : cases) EXPECT_EQ(steam::row_count(c.last, c.step), c.rows) << c.last << " by " << c.step;
 }
 
 }  // namespace

@@ -79,5 +79,8 @@ std::size_t table_rows_at(std::span<const float> TEMP, std::span<table_row> rows
 // gives 999), held to the 64-bit range (a NaN gives 0).
 float row_temperature(std::int32_t n, float step);
 std::int64_t row_count(float last, float step);
+// The temperatures of rows first, first + 1, ... into T, each as
+// row_temperature gives it, in one call (the rows' numbers must fit 32 bits).
+void row_temperatures(std::int32_t first, float step, std::span<float> T);
 
 }  // namespace steam
