@@ -35,6 +35,7 @@
 
 #include "platform/platform.h"
 #include "dialogue/vaptab.h"
+#include "reports/position.h"
 
 namespace {
 
@@ -169,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view keyboard(reinterpret_cast<const char*>(data + 2), size - 2);
 
   memory_platform p(keyboard, chunk, (flags & 1) != 0, (flags & 2) != 0, failure);
-  steam::reset_position();  // each run starts with no position, as the program does
+  vaptab::reset_position();  // each run starts with no position, as the program does
   try {
     vaptab::VAPTAB(p);
   } catch (const program_ended& end) {

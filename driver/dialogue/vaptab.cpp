@@ -25,6 +25,7 @@
 #include "dialogue/pause.h"
 #include "pages/pdf_printer.h"
 #include "records/records.h"
+#include "reports/position.h"
 #include "reports/reports.h"
 #include "table/table.h"
 #include "texts/texts.h"
@@ -33,7 +34,7 @@ namespace vaptab {
 namespace {
 
 constexpr const char* module = "VAPTAB";
-void at(int statement) noexcept { steam::record_position(module, statement); }
+void at(int statement) noexcept { record_position(module, statement); }
 
 // The original console's clear also put the cursor home; a terminal's ESC [2J
 // leaves it where it was, so a terminal gets the home sequence after it. Any

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "reports/position.h"
 #include "texts/texts.h"
 
 namespace vaptab {
@@ -86,7 +87,7 @@ void program_end::device_write_failed(std::string_view channel_name, int error, 
     std::string text = refused ? "run-time error F6421: WRITE(" : "run-time error F6422: WRITE(";
     text += channel_name;
     text += ")\r\n\r\n";
-    report(text, steam::recorded_position());
+    report(text, recorded_position());
     if (const std::string cause = device.describe_failure(error); !cause.empty()) {
       (void)platform_->error_stream().write("vaptab: " + cause + "\n");
     }
@@ -121,7 +122,7 @@ void program_end::arithmetic_fault(const steam::fault& f) {
     text += math_function_text(f.number);
   }
   text += "\r\n";
-  report(text, f.where);
+  report(text, position_of(f));
   reported(status);
   end_program(status);
 }

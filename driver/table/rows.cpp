@@ -13,8 +13,6 @@
 #include <string_view>
 #include <system_error>
 
-#include <steam/fault.h>
-
 namespace vaptab {
 namespace {
 
@@ -30,11 +28,6 @@ constexpr std::int64_t chunk_rows = 32;
 // later chunks seldom wait for the earliest, which the writer needs first.
 constexpr std::size_t slots_per_worker = 4;
 constexpr std::size_t least_slots = 16;
-
-// What a worker's handler throws: the row is abandoned, never reported.
-struct row_abandoned {};
-
-void abandon_row(void*, const steam::fault&) { throw row_abandoned{}; }
 
 int cores_available() {
   cpu_set_t set;
@@ -181,20 +174,18 @@ row_pipeline::outcome row_pipeline::compute(std::int64_t number, chunk& c, std::
   const std::int64_t first = number * chunk_rows;
   const auto n = static_cast<std::size_t>(rows_of(number));
   std::array<row_values, chunk_rows> values;
-  try {
-    // The chunk's rows side by side: the processor overlaps a pair's chains
-    // of extended operations.
-    table_rows_values(static_cast<std::int32_t>(first + 1), pitch_, std::span(values).first(n));
-    for (std::size_t k = 0; k < n; ++k) {
-      if (stop_.load(std::memory_order_relaxed)) return outcome::stopped;  // nobody will read it
-      render_(values[k], row_text);
-      c.text.append(row_text);
-      c.ends.push_back(static_cast<std::uint32_t>(c.text.size()));
-      ++c.done;
-    }
-  } catch (...) {
-    // Whatever stopped a row here stops it again on the writer's thread,
-    // which computes that row and the rest itself and deals with it there.
+  // The chunk's rows side by side: the processor overlaps a pair's chains
+  // of extended operations. A row that meets a fault ends the chunk there:
+  // the writer computes it again on its own thread, where it is reported.
+  const std::size_t clean = table_rows_values(static_cast<std::int32_t>(first + 1), pitch_, std::span(values).first(n));
+  for (std::size_t k = 0; k < clean; ++k) {
+    if (stop_.load(std::memory_order_relaxed)) return outcome::stopped;  // nobody will read it
+    render_(values[k], row_text);
+    c.text.append(row_text);
+    c.ends.push_back(static_cast<std::uint32_t>(c.text.size()));
+    ++c.done;
+  }
+  if (clean < n) {
     c.failed = true;
     mark_failed(number);
     return outcome::failed;
@@ -207,7 +198,6 @@ void row_pipeline::work() noexcept {
   // room must not take its processor from it where there are few.
   const sched_param batch{};
   (void)::pthread_setschedparam(::pthread_self(), SCHED_BATCH, &batch);
-  const steam::scoped_fault_handler faults(steam::fault_handler{abandon_row, nullptr});
   std::string row_text;
   row_text.reserve(128);
   for (;;) {

@@ -7,12 +7,13 @@
 // takes them in order and writes them. The channel and its line state never
 // leave that thread.
 //
-// A worker never reports anything. It computes under a fault handler of its
-// own that abandons the row and marks it; when the writer reaches a marked
-// row it stops the workers and computes that row again itself, under its own
-// handler, and goes on alone from there. The routines keep nothing between
-// calls, so the row computed again meets the same fault at the same position
-// and the report is the one a single thread would make.
+// A worker never reports anything. Its rows are computed with faults
+// ignored, and a chunk ends at the first row that met one, which the worker
+// marks; when the writer reaches the marked row it stops the workers and
+// computes that row again itself, under its own handler and positions, and
+// goes on alone from there. The routines keep nothing between calls, so the
+// row computed again meets the same fault at the same statement and the
+// report is the one a single thread would make.
 //
 // The program can end in the middle of a table only from the writer's
 // thread: a failed write's report ends the process there (std::_Exit), and

@@ -12,20 +12,38 @@
 #include <string>
 #include <string_view>
 
-#include "arith.h"
+#include "reports/position.h"
 #include "table/rows.h"
 #include "texts/texts.h"
 
 namespace vaptab {
 namespace {
 
-using steam::real10;
-using steam::real4;
-
 constexpr const char* module = "VAPTAB";
-void at(int statement) noexcept { steam::record_position(module, statement); }
+void at(int statement) noexcept { record_position(module, statement); }
 
-constexpr real4 one{1.0f};
+// The rows at TEMP with every fault ignored: the index of the first that met
+// one, TEMP.size() if none did.
+std::size_t rows_ignoring_faults(std::span<const float> TEMP, std::span<steam::table_row> rows) {
+  const steam::scoped_fault_handler ignore(steam::fault_handler{});
+  return steam::table_rows_at(TEMP, rows);
+}
+
+// A row that met a fault, computed again statement by statement under this
+// thread's handler, so that its faults come at the table's own positions
+// (the volume routines give theirs). The bits are those of the library's row.
+row_values row_statement_by_statement(float TEMP) {
+  float PBAR = 0.0f, PMPA = 0.0f, PKGM2 = 0.0f, V1 = 0.0f, V2 = 0.0f;
+  at(21); steam::SATPRS(TEMP, PBAR, PMPA, PKGM2);
+  at(22); steam::STVRG1(TEMP, PMPA, V1);
+  at(23); steam::STVL68(TEMP, PMPA, V2);
+  at(24); const float RHOV = steam::density(V2);
+  return row_values{TEMP, PMPA, PKGM2, V1, V2, RHOV};
+}
+
+row_values values_of(float TEMP, const steam::table_row& r) {
+  return row_values{TEMP, r.PMPA, r.PKGM2, r.V1, r.V2, r.RHOV};
+}
 
 }  // namespace
 
@@ -33,25 +51,27 @@ void at_table_statement(int statement) noexcept { at(statement); }
 
 row_values table_row_values(std::int32_t IROW, float PITCH) {
   at(20);
-  const float TEMP = steam::store_single(steam::widen_integer(IROW) * real4{PITCH}).value;
-  const steam::table_row r = steam::table_row_at(TEMP);
-  return row_values{TEMP, r.PMPA, r.PKGM2, r.V1, r.V2, r.RHOV};
+  const float TEMP = steam::row_temperature(IROW, PITCH);
+  steam::table_row r;
+  if (rows_ignoring_faults(std::span(&TEMP, 1), std::span(&r, 1)) == 0) return row_statement_by_statement(TEMP);
+  at(24);  // where the row's statements end
+  return values_of(TEMP, r);
 }
 
-void table_rows_values(std::int32_t FIRST, float PITCH, std::span<row_values> rows) {
+std::size_t table_rows_values(std::int32_t FIRST, float PITCH, std::span<row_values> rows) {
   constexpr std::size_t block = 32;
   std::array<float, block> TEMP;
   std::array<steam::table_row, block> r;
   for (std::size_t done = 0; done < rows.size(); done += block) {
     const std::size_t n = std::min(block, rows.size() - done);
-    for (std::size_t k = 0; k < n; ++k) {
-      const auto IROW = static_cast<std::int32_t>(static_cast<std::int64_t>(FIRST) + static_cast<std::int64_t>(done + k));
-      at(20);
-      TEMP[k] = steam::store_single(steam::widen_integer(IROW) * real4{PITCH}).value;
-    }
-    steam::table_rows_at(std::span(TEMP).first(n), std::span(r).first(n));
-    for (std::size_t k = 0; k < n; ++k) rows[done + k] = row_values{TEMP[k], r[k].PMPA, r[k].PKGM2, r[k].V1, r[k].V2, r[k].RHOV};
+    at(20);
+    steam::row_temperatures(static_cast<std::int32_t>(static_cast<std::int64_t>(FIRST) + static_cast<std::int64_t>(done)),
+                            PITCH, std::span(TEMP).first(n));
+    const std::size_t clean = rows_ignoring_faults(std::span(TEMP).first(n), std::span(r).first(n));
+    for (std::size_t k = 0; k < clean; ++k) rows[done + k] = values_of(TEMP[k], r[k]);
+    if (clean < n) return done + clean;
   }
+  return rows.size();
 }
 
 float pitch_of_choice(int kpitch) {
@@ -65,9 +85,7 @@ float pitch_of_choice(int kpitch) {
 // A count beyond the 32-bit range is held at its largest value: the table
 // then runs until the formulation overflows, as any very high maximum does.
 int row_count(float tmax, float pitch) {
-  const real4 t{tmax};
-  const real4 p{pitch};
-  const std::int64_t n = steam::truncate_integer((t - p) / p + one);
+  const std::int64_t n = steam::row_count(tmax, pitch);
   if (n > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
   if (n < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
   return static_cast<int>(n);

@@ -36,11 +36,14 @@ int row_count(float tmax, float pitch);
 struct row_values {
   float TEMP, PMPA, PKGM2, V1, V2, RHOV;
 };
+// A row that meets a fault is computed again statement by statement, so that
+// the thread's fault handler gets its faults at the table's positions.
 row_values table_row_values(std::int32_t IROW, float PITCH);
 // Rows FIRST, FIRST + 1, ... at once, as many as `rows` holds, each the same
-// as table_row_values gives it; a fault comes as it would from those calls
-// in order (so a handler that throws leaves the rows before it filled).
-void table_rows_values(std::int32_t FIRST, float PITCH, std::span<row_values> rows);
+// as table_row_values gives it, up to the first that meets a fault: returns
+// how many come before it (rows.size() if none does). Reports nothing; the
+// row that faulted is table_row_values' to report.
+std::size_t table_rows_values(std::int32_t FIRST, float PITCH, std::span<row_values> rows);
 
 // A row as the table prints it: the record, its first column the carriage
 // control.

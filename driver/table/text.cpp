@@ -11,8 +11,7 @@
 namespace vaptab {
 namespace {
 
-constexpr const char* module = "VAPTAB";
-void at(int statement) noexcept { steam::record_position(module, statement); }
+void at(int statement) noexcept { at_table_statement(statement); }
 
 // A row as its line: the record without its carriage-control column.
 void render_text_row(const row_values& r, std::string& line) {

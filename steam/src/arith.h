@@ -19,14 +19,9 @@
 
 #include <steam/fault.h>
 
-namespace steam {
+#include "position.h"
 
-struct real4 {
-  float value;
-};
-struct real8 {
-  double value;
-};
+namespace steam {
 
 namespace detail {
 [[gnu::cold]] void raise_floating_point(int number) noexcept(false);
@@ -38,6 +33,14 @@ namespace detail {
 // The extended width: the x87 80-bit long double where the compiler has it,
 // else the same arithmetic in software (the build defines VAPTAB_SOFT_EXTENDED).
 #if VAPTAB_SOFT_EXTENDED
+namespace steam {
+struct real4 {
+  float value;
+};
+struct real8 {
+  double value;
+};
+}  // namespace steam
 #include "arith_mpfr.h"
 #else
 #include "arith_native.h"

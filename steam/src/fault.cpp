@@ -2,14 +2,17 @@
 #include <steam/fault.h>
 
 #include "arith.h"
+#include "position.h"
 
 namespace steam {
 namespace {
 
 thread_local position current_position;
 thread_local fault_handler current_handler;
+thread_local unsigned long faults_so_far = 0;
 
 void deliver(const fault& f) {
+  ++faults_so_far;
   if (current_handler.function != nullptr) current_handler.function(current_handler.context, f);
 }
 
@@ -30,6 +33,8 @@ fault_handler set_fault_handler(fault_handler handler) noexcept {
 }
 
 namespace detail {
+
+unsigned long faults_met() noexcept { return faults_so_far; }
 
 void raise_floating_point(int number) noexcept(false) {
   deliver(fault{fault_kind::floating_point, number, nullptr, current_position});

@@ -43,6 +43,8 @@ VAPTAB_EACH_ARITHMETIC(VAPTAB_INSTANCES_ELSEWHERE)
 // The table row without the floating-point guard, with every operation
 // checked.
 table_row checked_row(float TEMP);
+// 1/v rounded to single, checked, without the guard.
+float density(float v);
 #if !VAPTAB_SOFT_EXTENDED
 // The table row with no fault tests, in the environment of an fp_environment
 // guard that has just begun: false if a fault's status flag was raised, and

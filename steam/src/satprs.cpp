@@ -83,6 +83,7 @@ VAPTAB_EACH_ARITHMETIC(VAPTAB_INSTANCE)
 
 void SATPRS(const float& T, float& PBAR, float& PMPA, float& PKGM2) {
   const fp_environment env;
+  reset_position();
   routine::SATPRS<checked_arithmetic>(T, PBAR, PMPA, PKGM2);
 }
 

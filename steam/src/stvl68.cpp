@@ -175,6 +175,7 @@ VAPTAB_EACH_ARITHMETIC(VAPTAB_INSTANCE)
 
 void STVL68(const float& T, const float& P, float& V2) {
   const fp_environment env;
+  reset_position();
   routine::STVL68<checked_arithmetic>(T, P, V2);
 }
 

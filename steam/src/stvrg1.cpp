@@ -150,6 +150,7 @@ VAPTAB_EACH_ARITHMETIC(VAPTAB_INSTANCE)
 
 void STVRG1(const float& T, const float& P, float& V1) {
   const fp_environment env;
+  reset_position();
   routine::STVRG1<checked_arithmetic>(T, P, V1);
 }
 

@@ -27,21 +27,28 @@
 namespace steam {
 namespace {
 
-constexpr const char* module = "VAPTAB";
 constexpr real4 one{1.0f};
 
 }  // namespace
 
+// SATPRS and the density number no statements: a fault in either has no
+// position, and its caller places it.
 table_row routine::checked_row(float TEMP) {
   using A = checked_arithmetic;
-  const auto at = [](int statement) noexcept { A::record_position(module, statement); };
   table_row r{};
-  at(21); SATPRS<A>(TEMP, r.PBAR, r.PMPA, r.PKGM2);
+  reset_position();
+  SATPRS<A>(TEMP, r.PBAR, r.PMPA, r.PKGM2);
   // Both volumes at the pressure SATPRS has just given for this row.
-  at(22); STVRG1<A>(TEMP, r.PMPA, r.V1);
-  at(23); STVL68<A>(TEMP, r.PMPA, r.V2);
-  at(24); r.RHOV = store_single(one / real4{r.V2}).value;
+  STVRG1<A>(TEMP, r.PMPA, r.V1);
+  STVL68<A>(TEMP, r.PMPA, r.V2);
+  reset_position();
+  r.RHOV = store_single(one / real4{r.V2}).value;
   return r;
+}
+
+float routine::density(float v) {
+  reset_position();
+  return store_single(one / real4{v}).value;
 }
 
 #if !VAPTAB_SOFT_EXTENDED
@@ -71,34 +78,40 @@ bool routine::unchecked_rows(const lane_floats& TEMP, std::array<table_row, lane
 
 namespace {
 
-// One row inside the guard env, which the row leaves with its flags clear.
-table_row one_row(float TEMP, const fp_environment& env) {
+// One row inside the guard env, which the row leaves with its flags clear;
+// true if it met a fault.
+bool one_row(float TEMP, table_row& r, const fp_environment& env) {
 #if !VAPTAB_SOFT_EXTENDED
-  table_row r;
   if (routine::unchecked_row(TEMP, r, env)) {
-    record_position(module, 24);  // where the checked row ends
-    return r;
+    reset_position();  // where the checked row ends
+    return false;
   }
   env.clear_flags();
-  r = routine::checked_row(TEMP);
-  env.clear_flags();
-  return r;
 #else
   (void)env;
-  return routine::checked_row(TEMP);
 #endif
+  const unsigned long before = detail::faults_met();
+  r = routine::checked_row(TEMP);
+  env.clear_flags();
+  return detail::faults_met() != before;
 }
 
 }  // namespace
 
 table_row table_row_at(float TEMP) {
   const fp_environment env;
-  return one_row(TEMP, env);
+  table_row r;
+  (void)one_row(TEMP, r, env);
+  return r;
 }
 
-void table_rows_at(std::span<const float> TEMP, std::span<table_row> rows) {
+std::size_t table_rows_at(std::span<const float> TEMP, std::span<table_row> rows) {
   if (rows.size() != TEMP.size()) throw std::length_error("steam::table_rows_at: as many rows as temperatures");
   const fp_environment env;
+  std::size_t first_fault = TEMP.size();
+  const auto row = [&](std::size_t k) {
+    if (one_row(TEMP[k], rows[k], env) && first_fault == TEMP.size()) first_fault = k;
+  };
   std::size_t i = 0;
 #if !VAPTAB_SOFT_EXTENDED
   for (; TEMP.size() - i >= lanes::N; i += lanes::N) {
@@ -106,15 +119,44 @@ void table_rows_at(std::span<const float> TEMP, std::span<table_row> rows) {
     std::array<table_row, lanes::N> r;
     if (routine::unchecked_rows(T, r, env)) {
       for (std::size_t k = 0; k < lanes::N; ++k) rows[i + k] = r[k];
-      record_position(module, 24);
+      reset_position();
       continue;
     }
     // A fault, or rows on two sides of a branch: each row again on its own.
     env.clear_flags();
-    for (std::size_t k = 0; k < lanes::N; ++k) rows[i + k] = one_row(TEMP[i + k], env);
+    for (std::size_t k = 0; k < lanes::N; ++k) row(i + k);
   }
 #endif
-  for (; i < TEMP.size(); ++i) rows[i] = one_row(TEMP[i], env);
+  for (; i < TEMP.size(); ++i) row(i);
+  return first_fault;
+}
+
+float density(float v) {
+  const fp_environment env;
+  return routine::density(v);
+}
+
+float row_temperature(std::int32_t n, float step) {
+  const fp_environment env;
+  reset_position();
+  return store_single(widen_integer(n) * real4{step}).value;
+}
+
+void row_temperatures(std::int32_t first, float step, std::span<float> T) {
+  const fp_environment env;
+  reset_position();
+  for (std::size_t k = 0; k < T.size(); ++k) {
+    const auto n = static_cast<std::int32_t>(static_cast<std::int64_t>(first) + static_cast<std::int64_t>(k));
+    T[k] = store_single(widen_integer(n) * real4{step}).value;
+  }
+}
+
+std::int64_t row_count(float last, float step) {
+  const fp_environment env;
+  reset_position();
+  const real4 t{last};
+  const real4 p{step};
+  return truncate_integer((t - p) / p + one);
 }
 
 }  // namespace steam

@@ -1,6 +1,7 @@
 // The ways the program ends: the stop, the device-write and arithmetic
 // reports, and the line ends that every open channel gets at the end.
 #include "records/records.h"
+#include "reports/position.h"
 #include "reports/reports.h"
 #include "dialogue/vaptab.h"
 #include <steam/fault.h>
@@ -65,7 +66,7 @@ TEST_F(DeviceWriteReport, AccessDeniedIsF6421AndEveryOtherFailureF6422OnBothChan
       fake_platform q("");
       program_end e(q);
       const int status = ending_status_on_fresh_thread([&] {
-        steam::record_position("VAPTAB", 25);
+        vaptab::record_position("VAPTAB", 25);
         e.device_write_failed(name, r.error, q.screen_device);
       });
       EXPECT_EQ(status, 1);
@@ -162,11 +163,35 @@ TEST_F(ArithmeticReport, FaultsAreReportedWithTheirCodeTextAndStatus) {
     fake_platform q("");
     program_end e(q);
     const int status = ending_status_on_fresh_thread([&] {
-      steam::record_position("STVL68", 41);
-      e.arithmetic_fault(steam::fault{r.kind, r.number, r.function, steam::recorded_position()});
+      vaptab::record_position("VAPTAB", 23);  // the call; the fault is placed inside the routine
+      e.arithmetic_fault(steam::fault{r.kind, r.number, r.function, steam::position{"STVL68", 41}});
     });
     EXPECT_EQ(status, r.status);
     EXPECT_TRUE(same_bytes(q.error_device.bytes(), std::string("\r\nSTVL68(41) : run-time error ") + r.text));
+  }
+}
+
+// A fault from outside the numbered routines (SATPRS, the density) has no
+// position of its own: it is reported at the program's statement that called
+// for it; with nothing recorded, without a position.
+TEST_F(ArithmeticReport, AFaultWithoutPositionIsPlacedAtTheProgramsStatement) {
+  struct row {
+    const char* module;
+    int statement;
+    const char* prefix;
+  };
+  const row table[] = {{"VAPTAB", 21, "\r\nVAPTAB(21) : "}, {"VAPTAB", 24, "\r\nVAPTAB(24) : "}, {nullptr, 0, "\r\n"}};
+  for (const row& r : table) {
+    SCOPED_TRACE(r.prefix);
+    fake_platform q("");
+    program_end e(q);
+    const int status = ending_status_on_fresh_thread([&] {
+      if (r.module != nullptr) vaptab::record_position(r.module, r.statement);
+      e.arithmetic_fault(steam::fault{steam::fault_kind::floating_point, 4, nullptr, {}});
+    });
+    EXPECT_EQ(status, 132);
+    EXPECT_TRUE(same_bytes(q.error_device.bytes(),
+                           std::string(r.prefix) + "run-time error M6104: MATH\r\n- floating-point error: overflow\r\n"));
   }
 }
 

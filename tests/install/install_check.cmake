@@ -24,11 +24,18 @@ if(r)
   message(FATAL_ERROR "consumer build failed:\n${out}")
 endif()
 execute_process(COMMAND ${WORK}/consumer/consumer RESULT_VARIABLE r OUTPUT_VARIABLE out)
-# The same single the table prints for 100 C; the division by zero caught.
-if(r OR NOT out STREQUAL "0.101325266 MPa\nfault 3 in STVL68\n")
+# The README's example: the singles the table prints for 100 C, the
+# saturation temperature at one atmosphere, a pressure refused, the division
+# by zero caught.
+set(expected "100 C: 0.101325266 MPa, 10332.3 kgf/m2, v1 0.001043708 m3/kg, v2 1.672997 m3/kg, 0.5977298 kg/m3
+0.101325 MPa: 99.9999313 C
+30 MPa: not on the saturation line
+zero pressure: division by zero in STVL68(7)
+")
+if(r OR NOT out STREQUAL expected)
   message(FATAL_ERROR "consumer printed [${out}], status ${r}")
 endif()
-foreach(f bin/vaptab include/steam/steam.h include/steam/fault.h)
+foreach(f bin/vaptab include/steam/steam.h include/steam/fault.h include/steam/saturation.h)
   if(NOT EXISTS ${WORK}/prefix/${f})
     message(FATAL_ERROR "not installed: ${f}")
   endif()

@@ -3,10 +3,15 @@
 #include "support.h"
 
 #include "arith.h"
+#if !VAPTAB_SOFT_EXTENDED
+#include "arith_unchecked.h"
+#endif
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -136,24 +141,24 @@ TEST_F(Faults, FirstOverflowingTableRows) {
   }
 }
 
-// SATPRS records no position: its fault shows where its caller was.
-TEST_F(Faults, SaturationPressureFaultShowsCallersPosition) {
+// SATPRS numbers no statements: its fault has no position, not even one
+// left from before the call; the caller places it.
+TEST_F(Faults, SaturationPressureFaultHasNoPosition) {
   float PBAR = 0, PMPA = 0, PKGM2 = 0;
-  steam::record_position("VAPTAB", 12);
+  steam::record_position("BEFORE", 12);
   steam::SATPRS(2671.0f, PBAR, PMPA, PKGM2);
   EXPECT_TRUE(faults().empty()) << describe_all();
   steam::SATPRS(2672.0f, PBAR, PMPA, PKGM2);  // PKGM2 beyond the single range
-  EXPECT_TRUE(first_fault_is({fp, 4, "", "VAPTAB", 12}));
+  EXPECT_TRUE(first_fault_is({fp, 4, "", "", 0}));
   EXPECT_EQ(faults().size(), 1u) << describe_all();
   EXPECT_TRUE(std::isfinite(PMPA));
 }
 
 TEST_F(Faults, PositionAfterCalls) {
   float PBAR = 0, PMPA = 0, PKGM2 = 0, V = 0;
-  steam::record_position("VAPTAB", 3);
+  steam::record_position("BEFORE", 3);
   steam::SATPRS(100.0f, PBAR, PMPA, PKGM2);
-  EXPECT_STREQ(steam::recorded_position().module, "VAPTAB");
-  EXPECT_EQ(steam::recorded_position().statement, 3);
+  EXPECT_EQ(steam::recorded_position().module, nullptr);
   steam::STVRG1(100.0f, PMPA, V);
   EXPECT_STREQ(steam::recorded_position().module, "STVRG1");
   EXPECT_EQ(steam::recorded_position().statement, 31);  // the store of V1, its last statement
@@ -221,5 +226,57 @@ TEST_F(Faults, ArithmeticLayer) {
     }
   }
 }
+
+#if !VAPTAB_SOFT_EXTENDED
+// The x87 arithmetic's two forms differ in their fault tests alone: each
+// operation of the form without them gives the checked form's bits, reports
+// nothing, and raises the IEEE flag of the fault the checked form reports.
+// A value the compiler cannot fold, so that each operation runs, and raises
+// its flags, when the test does.
+long double opaque(long double x) {
+  volatile long double v = x;
+  return v;
+}
+
+template <class Real4, class Real10>
+Real10 evaluate(int which) {
+  using steam::exp;
+  using steam::ln;
+  using steam::sqrt;
+  switch (which) {
+    case 0: return sqrt(Real10(opaque(-1.0L)));
+    case 1: return ln(Real10(opaque(-1.0L)));
+    case 2: return ln(Real10(opaque(0.0L)));
+    case 3: return exp(Real10(opaque(12000.0L)));
+    case 4: return Real10(opaque(1.0L)) / Real10(opaque(0.0L));
+    case 5: return Real10(opaque(0.0L)) / Real10(opaque(0.0L));
+    case 6: return Real10(opaque(1.0E4000L)) * Real10(opaque(1.0E4000L));
+    case 7: return Real10(steam::store_single(Real10(opaque(1.0E39L))));
+    case 8: return Real10(steam::store_double(Real10(opaque(1.0E309L))));
+    case 9: return (Real4{0.1f} + Real10(opaque(0.2L))) * Real4{3.0f} - Real10(steam::store_single(Real4{1.0f} / Real4{3.0f}));
+    case 10: return exp(ln(Real4{2.5f}) * Real4{0.5f});
+    default: return Real10(opaque(0.0L));
+  }
+}
+
+TEST_F(Faults, TheFormWithoutTestsGivesTheSameBitsAndOnlyRaisesFlags) {
+  const int flag_of[] = {FE_INVALID, FE_INVALID, FE_DIVBYZERO, FE_OVERFLOW, FE_DIVBYZERO, FE_INVALID,
+                         FE_OVERFLOW, FE_OVERFLOW, FE_OVERFLOW, 0, 0};
+  for (int which = 0; which < 11; ++which) {
+    faults().clear();
+    const long double checked = evaluate<steam::real4, steam::real10>(which).value();
+    const bool reported = !faults().empty();
+    faults().clear();
+    std::feclearexcept(FE_ALL_EXCEPT);
+    const long double unchecked = evaluate<steam::unchecked::real4, steam::unchecked::real10>(which).value();
+    const int raised = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    EXPECT_TRUE(faults().empty()) << "case " << which << describe_all();
+    EXPECT_EQ(reported, flag_of[which] != 0) << "case " << which;
+    EXPECT_EQ(raised, flag_of[which]) << "case " << which;
+    EXPECT_EQ(std::memcmp(&checked, &unchecked, 10), 0) << "case " << which;
+  }
+}
+#endif
 
 }  // namespace

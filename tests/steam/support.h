@@ -5,6 +5,8 @@
 #include <steam/fault.h>
 #include <steam/steam.h>
 
+#include "position.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>

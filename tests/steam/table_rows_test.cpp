@@ -30,6 +30,7 @@ struct computed {
   std::vector<steam::table_row> rows;
   std::string faults;
   std::string position;
+  std::size_t first_faulting = 0;  // index of the first row that met a fault, or the count of rows
 };
 
 std::string where_now() {
@@ -41,7 +42,12 @@ computed one_at_a_time(const std::vector<float>& T) {
   faults().clear();
   steam::reset_position();
   computed c;
-  for (const float t : T) c.rows.push_back(steam::table_row_at(t));
+  c.first_faulting = T.size();
+  for (const float t : T) {
+    const std::size_t before = faults().size();
+    c.rows.push_back(steam::table_row_at(t));
+    if (faults().size() != before && c.first_faulting == T.size()) c.first_faulting = c.rows.size() - 1;
+  }
   c.faults = describe_all();
   c.position = where_now();
   return c;
@@ -53,9 +59,13 @@ computed together(const std::vector<float>& T, std::size_t chunk) {
   steam::reset_position();
   computed c;
   c.rows.resize(T.size());
+  c.first_faulting = T.size();
   for (std::size_t i = 0; i < T.size(); i += chunk) {
     const std::size_t n = std::min(chunk, T.size() - i);
-    steam::table_rows_at(std::span<const float>(T).subspan(i, n), std::span<steam::table_row>(c.rows).subspan(i, n));
+    const std::size_t k =
+        steam::table_rows_at(std::span<const float>(T).subspan(i, n), std::span<steam::table_row>(c.rows).subspan(i, n));
+    EXPECT_LE(k, n);
+    if (k < n && c.first_faulting == T.size()) c.first_faulting = i + k;
   }
   c.faults = describe_all();
   c.position = where_now();
@@ -69,6 +79,7 @@ void expect_same(const std::vector<float>& T, const computed& want, const comput
   }
   EXPECT_EQ(got.faults, want.faults);
   EXPECT_EQ(got.position, want.position);
+  EXPECT_EQ(got.first_faulting, want.first_faulting) << "the first row that met a fault";
 }
 
 // Every row of the four steps up to a few past the first V2 overflow, in

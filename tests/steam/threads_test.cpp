@@ -113,8 +113,10 @@ TEST(Threads, EachThreadSeesOnlyItsOwnFaultsAndPositions) {
   ASSERT_EQ(want_recorded[4].faults.size(), 6u);
   ASSERT_EQ(want_thrown[4].faults.size(), 1u);
   EXPECT_EQ(want_thrown[4].faults[0], want_recorded[4].faults[0]);
-  EXPECT_EQ(want_thrown[4].position, "VAPTAB(21)");
-  EXPECT_EQ(want_recorded[0].position, "VAPTAB(24)");
+  // SATPRS and the density have no position; the volume routines theirs.
+  EXPECT_EQ(want_thrown[4].position, "<none>");
+  EXPECT_EQ(want_recorded[0].position, "<none>");
+  EXPECT_EQ(want_thrown[3].position, "STVL68(7)");
 
   // This thread has its own position, which the others must not move.
   steam::record_position("MAIN", 7);

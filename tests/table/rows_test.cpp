@@ -17,6 +17,7 @@
 
 #include "fakes.h"
 #include "records/records.h"
+#include "reports/position.h"
 #include "table/csv.h"
 #include "table/rows.h"
 #include "table/table.h"
@@ -129,7 +130,7 @@ table_run run_table(float PITCH, std::int32_t NROWS, int threads, fault_handling
   vaptab::channel out("CON", &device, sink, true);
   fault_recorder recorder(run, faults == fault_handling::stop);
   const steam::scoped_fault_handler guard(recorder);
-  steam::reset_position();
+  vaptab::reset_position();
   try {
     if (csv) {
       vaptab::write_csv(out, PITCH, NROWS, threads);
@@ -140,7 +141,7 @@ table_run run_table(float PITCH, std::int32_t NROWS, int threads, fault_handling
     run.stopped_by_fault = true;
   } catch (const write_failed& w) {
     run.failed_channel = w.channel;
-    run.failed_at = steam::recorded_position();
+    run.failed_at = vaptab::recorded_position();
   }
   run.writes = device.writes;
   return run;

@@ -1,35 +1,37 @@
-// Arithmetic faults of the steam routines, the handler they go to, and the
-// position record that says where they happened.
+// Arithmetic faults of the steam routines, and the handler they go to.
 //
-// Both the handler and the position are the calling thread's own: callers on
-// several threads each see only their own faults and positions.
+// The handler is the calling thread's own: callers on several threads each
+// see only their own faults.
 #pragma once
 
 namespace steam {
 
-// Where the program is: a module name and a statement number within it.
-// Modules record their position before each statement; a module that records
-// nothing (SATPRS) is seen at the position of its caller's call.
+// Where inside the routines a fault happened: a routine that numbers its
+// statements (STVRG1, STVL68) gives its name and the statement's number.
+// SATPRS numbers none, nor does the density of a table row: a fault there
+// has no module, and is the caller's to place (at its call).
 struct position {
-  const char* module = nullptr;  // nullptr while nothing has been recorded
+  const char* module = nullptr;  // nullptr: not inside a numbered routine
   int statement = 0;
 };
 
-void record_position(const char* module, int statement) noexcept;
-position recorded_position() noexcept;
-// Back to "nothing recorded", as at the start of a thread.
-void reset_position() noexcept;
-
 enum class fault_kind {
-  floating_point,  // number: 1 invalid, 3 divide by 0, 4 overflow
-  math_function,   // number: 1 DOMAIN, 2 SING, 3 OVERFLOW; function names it
+  floating_point,  // number: a floating_point_error
+  math_function,   // number: a math_function_error; function names the function
 };
+
+// The numbers of the faults of each kind, as the run-time error codes give them.
+enum class floating_point_error : int { invalid = 1, divide_by_zero = 3, overflow = 4 };
+enum class math_function_error : int { domain = 1, singularity = 2, overflow = 3 };
 
 struct fault {
   fault_kind kind;
-  int number;
+  int number;            // the fault's code within its kind (the enums above)
   const char* function;  // "log", "exp" or "sqrt" for math-function errors, else nullptr
-  position where;        // the position recorded when the fault happened
+  position where;        // inside which routine and statement, if a numbered one
+
+  constexpr floating_point_error floating_point() const noexcept { return static_cast<floating_point_error>(number); }
+  constexpr math_function_error math_function() const noexcept { return static_cast<math_function_error>(number); }
 };
 
 // Called for every fault, on the thread that met it, with its context. It may

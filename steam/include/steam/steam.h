@@ -1,8 +1,11 @@
 // Saturated water and steam by the 1967 IFC Formulation for Industrial Use.
 //
-// The three routines of the saturation table. Each takes its arguments by
-// reference, reads its inputs, writes its outputs and keeps nothing between
-// calls. Every expression is evaluated in 80-bit extended precision and every
+// The three routines of the saturation table, under the names of the
+// formulation's program, and the table's rows. For value-returning functions
+// with their domains, see <steam/saturation.h> (included here).
+//
+// Each routine takes its arguments by reference, reads its inputs, writes its
+// outputs and keeps nothing between calls. Every expression is evaluated in 80-bit extended precision and every
 // quantity is rounded once, where it is stored, to the width its routine
 // gives it (single or double): those roundings decide the table's last digits.
 //
@@ -19,21 +22,24 @@
 #pragma once
 
 #include <steam/fault.h>
+#include <steam/saturation.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <span>
 
 namespace steam {
 
 // Saturation pressure at temperature T (deg C): PBAR in bar, PMPA in MPa and
-// PKGM2 in kgf/m2 absolute. Records no position of its own.
+// PKGM2 in kgf/m2 absolute. Its faults have no position.
 void SATPRS(const float& T, float& PBAR, float& PMPA, float& PKGM2);
 
 // Specific volume V1 (m3/kg) of liquid water at temperature T (deg C) and
-// pressure P (MPa). Records its position as module "STVRG1".
+// pressure P (MPa). Its faults have the position "STVRG1" and a statement.
 void STVRG1(const float& T, const float& P, float& V1);
 
 // Specific volume V2 (m3/kg) of water vapour at temperature T (deg C) and
-// pressure P (MPa). Records its position as module "STVL68".
+// pressure P (MPa). Its faults have the position "STVL68" and a statement.
 void STVL68(const float& T, const float& P, float& V2);
 
 // One row of the saturation table, each value single:
@@ -49,18 +55,32 @@ struct table_row {
 };
 
 // The table's row at temperature TEMP (deg C): SATPRS at TEMP, then STVRG1
-// and STVL68 at TEMP and the PMPA just computed, then RHOV. These are
-// statements of the table's main routine, so faults show its positions:
-// module "VAPTAB", statement 21 in SATPRS, 22 before STVRG1, 23 before
-// STVL68 and 24 in the density (the volume routines record their own).
+// and STVL68 at TEMP and the PMPA just computed, then RHOV. A fault in
+// SATPRS or in RHOV has no position (they are the caller's statements); the
+// volume routines give theirs.
 table_row table_row_at(float TEMP);
 
 // The rows at each of TEMP in turn, into rows (as many as TEMP, or
 // std::length_error and nothing computed): row i is exactly table_row_at
-// (TEMP[i]), and faults come, with their positions, as they would from those
-// calls in order, so that a handler that throws leaves the rows before the
-// faulting one filled in. Faster than the calls one by one: the rows are
-// computed in pairs, whose operations the processor overlaps.
-void table_rows_at(std::span<const float> TEMP, std::span<table_row> rows);
+// (TEMP[i]), and faults come as they would from those calls in order, so
+// that a handler that throws leaves the rows before the faulting one filled
+// in. Returns the index of the first row that met a fault, TEMP.size() if
+// none did: a caller that computes under a handler that ignores faults (the
+// default) can compute that row again under one that reports them. Faster
+// than the calls one by one: the rows are computed in pairs, whose operations
+// the processor overlaps.
+std::size_t table_rows_at(std::span<const float> TEMP, std::span<table_row> rows);
+
+// A table by temperature, from a step (deg C) upward: the temperature of its
+// row n, the exact product n step rounded once to the nearest single (ties to
+// even); and its number of rows up to a last temperature, the truncation
+// toward zero of (last - step)/step + 1 with each operation in extended
+// precision (so 100 with the single step 0.1, which lies above one tenth,
+// gives 999), held to the 64-bit range (a NaN gives 0).
+float row_temperature(std::int32_t n, float step);
+std::int64_t row_count(float last, float step);
+// The temperatures of rows first, first + 1, ... into T, each as
+// row_temperature gives it, in one call (the rows' numbers must fit 32 bits).
+void row_temperatures(std::int32_t first, float step, std::span<float> T);
 
 }  // namespace steam
