@@ -37,8 +37,10 @@ die() { printf 'fresh-machine: %s\n' "$*" >&2; exit 1; }
 
 [ "$(id -u)" -eq 0 ] || die "needs root (debootstrap, mount, chroot)"
 
-# The README's commands: the lines of its first sh block, which must be two.
-mapfile -t commands < <(awk '/^```sh$/ { inside = 1; next } inside && /^```/ { exit } inside' README.md)
+# The README's commands, as the commit checked gives them: the lines of its
+# first sh block, which must be two.
+commit=$(git rev-parse HEAD)
+mapfile -t commands < <(git show "$commit:README.md" | awk '/^```sh$/ { inside = 1; next } inside && /^```/ { exit } inside')
 [ ${#commands[@]} -eq 2 ] || die "README.md: the first sh block has ${#commands[@]} lines, not the two commands"
 
 # The archive as this machine's apt reaches it: Debian's repositories for the
@@ -172,7 +174,6 @@ fi
 configure_root "$run/root"
 
 # A fresh clone of the current commit; what is not committed is not checked.
-commit=$(git rev-parse HEAD)
 [ -z "$(git status --porcelain --untracked-files=no)" ] || say "the work tree has changes that are not committed: checking $commit alone"
 git clone -q --no-local --no-checkout "$source_tree" "$run/root/root/vaptab"
 git -C "$run/root/root/vaptab" checkout -q --detach "$commit"
