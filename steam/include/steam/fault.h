@@ -5,6 +5,10 @@
 // several threads each see only their own faults and positions.
 #pragma once
 
+#include <steam/version.h>  // stops a translation unit older than C++20, once
+
+#if __cplusplus >= 202002L
+
 namespace steam {
 
 // Where the program is: a module name and a statement number within it.
@@ -69,3 +73,5 @@ class scoped_fault_handler {
 };
 
 }  // namespace steam
+
+#endif  // C++20

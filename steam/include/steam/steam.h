@@ -18,6 +18,10 @@
 // throws. A fault handler runs inside that environment.
 #pragma once
 
+#include <steam/version.h>  // stops a translation unit older than C++20, once
+
+#if __cplusplus >= 202002L
+
 #include <steam/fault.h>
 
 #include <span>
@@ -64,3 +68,5 @@ table_row table_row_at(float TEMP);
 void table_rows_at(std::span<const float> TEMP, std::span<table_row> rows);
 
 }  // namespace steam
+
+#endif  // C++20
