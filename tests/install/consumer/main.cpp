@@ -1,4 +1,5 @@
-// Saturation pressure at 100 C, and a fault kept inside the caller.
+// The library's version, the saturation pressure at 100 C, and a fault kept
+// inside the caller.
 #include <steam/steam.h>
 
 #include <cstdio>
@@ -10,6 +11,8 @@ struct steam_fault {
 static void throw_fault(const steam::fault& f) { throw steam_fault{f}; }
 
 int main() {
+  std::printf("steam %d.%d.%d %s\n", STEAM_VERSION_MAJOR, STEAM_VERSION_MINOR, STEAM_VERSION_PATCH,
+              STEAM_VERSION_STRING);
   float pbar, pmpa, pkgm2;
   steam::SATPRS(100.0f, pbar, pmpa, pkgm2);
   std::printf("%.9g MPa\n", static_cast<double>(pmpa));
