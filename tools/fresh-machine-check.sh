@@ -18,7 +18,8 @@
 # the next. The root reaches the archive through the same mirror and apt
 # proxy settings as this machine.
 #
-# VAPTAB_FRESH_TIMEOUT_MIN (default 60) limits each command, in minutes.
+# VAPTAB_FRESH_TIMEOUT_MIN (default 40) limits each command, in minutes (on 15
+# cores the first takes about a minute, the second about eight).
 # The first command ends by starting the program's dialogue; it is given the
 # answers of a ten-row table on the screen, as a script would.
 set -euo pipefail
@@ -28,7 +29,7 @@ source_tree=$PWD
 suite=bookworm
 packages=(g++ cmake make git ca-certificates)
 max_age_days=${VAPTAB_FRESH_MAX_AGE_DAYS:-7}
-limit_min=${VAPTAB_FRESH_TIMEOUT_MIN:-60}
+limit_min=${VAPTAB_FRESH_TIMEOUT_MIN:-40}
 cache=${VAPTAB_FRESH_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vaptab-fresh-root}
 dialogue_answers=$'4\n100\n2\n'
 
