@@ -45,10 +45,18 @@ mapfile -t commands < <(git show "$commit:README.md" | awk '/^```sh$/ { inside =
 [ ${#commands[@]} -eq 2 ] || die "README.md: the first sh block has ${#commands[@]} lines, not the two commands"
 
 # The archive as this machine's apt reaches it: Debian's repositories for the
-# suite and its updates, and the settings that say how to get there.
-mapfile -t repos < <(apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(ORIGIN) $(TARGET_OF)' |
-  awk -v s="$suite" '$3 == "Debian" && $4 == "deb" && ($2 == s || index($2, s "-") == 1) { print $1, $2 }' | sort -u)
-[ ${#repos[@]} -gt 0 ] || die "apt knows no Debian $suite repository here (run apt-get update?)"
+# suite and its updates (from the package lists, fetched first where there
+# are none), and the settings that say how to get there.
+debian_repos() {
+  apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(ORIGIN) $(TARGET_OF)' |
+    awk -v s="$suite" '$3 == "Debian" && $4 == "deb" && ($2 == s || index($2, s "-") == 1) { print $1, $2 }' | sort -u
+}
+mapfile -t repos < <(debian_repos)
+if [ ${#repos[@]} -eq 0 ]; then
+  apt-get update >/dev/null || die "apt-get update failed"
+  mapfile -t repos < <(debian_repos)
+fi
+[ ${#repos[@]} -gt 0 ] || die "apt knows no Debian $suite repository here"
 mirror=$(printf '%s\n' "${repos[@]}" | awk -v s="$suite" '$2 == s { print $1; exit }')
 [ -n "$mirror" ] || die "apt knows no Debian repository for $suite itself"
 apt_settings=$(apt-config dump | grep -E '^Acquire::((https?|ftp)::Proxy|Check-Valid-Until|Check-Date)' || true)
