@@ -33,13 +33,13 @@ function(vaptab_extended_arithmetic target path)
   else()
     set(scope PUBLIC)
   endif()
-  # The arithmetic header is not installed, so an installed static library
-  # needs only MPFR's and GMP's link names.
+  # The arithmetic header is not installed, so the installed static library
+  # needs MPFR and GMP for its link alone: its package finds them again
+  # (find_dependency), as MPFR::MPFR.
   if(path STREQUAL "soft")
     find_package(MPFR 4 REQUIRED)
     target_compile_definitions(${target} ${scope} $<BUILD_INTERFACE:VAPTAB_SOFT_EXTENDED=1>)
-    target_link_libraries(${target} ${scope}
-      $<BUILD_INTERFACE:MPFR::MPFR> $<INSTALL_INTERFACE:mpfr> $<INSTALL_INTERFACE:gmp>)
+    target_link_libraries(${target} ${scope} MPFR::MPFR)
   elseif(path STREQUAL "native")
     if(NOT VAPTAB_HAVE_X87_EXTENDED)
       message(FATAL_ERROR "${target}: long double is not the x87 80-bit format here")

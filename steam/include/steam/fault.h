@@ -4,6 +4,10 @@
 // see only their own faults.
 #pragma once
 
+#include <steam/version.h>  // stops a translation unit older than C++20, once
+
+#if __cplusplus >= 202002L
+
 namespace steam {
 
 // Where inside the routines a fault happened: a routine that numbers its
@@ -71,3 +75,5 @@ class scoped_fault_handler {
 };
 
 }  // namespace steam
+
+#endif  // C++20

@@ -22,6 +22,10 @@
 // silently in that way.
 #pragma once
 
+#include <steam/version.h>  // stops a translation unit older than C++20, once
+
+#if __cplusplus >= 202002L
+
 #include <optional>
 
 namespace steam {
@@ -98,3 +102,5 @@ saturation_pressure_range saturation_temperature_domain() noexcept;
 std::optional<float> saturation_temperature(float p_MPa);
 
 }  // namespace steam
+
+#endif  // C++20

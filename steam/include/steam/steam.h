@@ -21,6 +21,10 @@
 // throws. A fault handler runs inside that environment.
 #pragma once
 
+#include <steam/version.h>  // stops a translation unit older than C++20, once
+
+#if __cplusplus >= 202002L
+
 #include <steam/fault.h>
 #include <steam/saturation.h>
 
@@ -84,3 +88,5 @@ std::int64_t row_count(float last, float step);
 void row_temperatures(std::int32_t first, float step, std::span<float> T);
 
 }  // namespace steam
+
+#endif  // C++20

@@ -1,8 +1,9 @@
 // The README's example of the library: the saturation line by temperature
 // and by pressure, a pressure off the line, and a fault kept inside the
-// caller.
+// caller; and the library's version, the package's.
 #include <steam/fault.h>
 #include <steam/saturation.h>
+#include <steam/version.h>
 
 #include <cstdio>
 #include <optional>
@@ -13,6 +14,8 @@ struct steam_fault {
 static void throw_fault(const steam::fault& f) { throw steam_fault{f}; }
 
 int main() {
+  std::printf("steam %d.%d.%d %s\n", STEAM_VERSION_MAJOR, STEAM_VERSION_MINOR, STEAM_VERSION_PATCH,
+              STEAM_VERSION_STRING);
   // By temperature: 100 deg C.
   const steam::saturation_pressure_values p = steam::saturation_pressure(100.0f);
   const float v1 = steam::liquid_volume(100.0f, p.MPa);
