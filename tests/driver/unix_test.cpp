@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -351,6 +353,46 @@ TEST(Children, GetTheSignalsTheProgramIgnoresAtTheirDefaults) {
     const unsigned long long mask = ignored_signals_in(line);
     EXPECT_FALSE(ignores(mask, SIGPIPE)) << line;
     EXPECT_FALSE(ignores(mask, SIGXFSZ)) << line;
+  }
+}
+
+// Where no process can be started at all (a process limit that the user has
+// reached), the pause says so, naming the interpreter and the cause, and the
+// run goes on. The limit binds only a user other than root: a root test runs
+// the program as nobody.
+TEST(Children, APauseWhereNoInterpreterCanBeStartedSaysWhy) {
+  for (const char* tool : {"/usr/bin/prlimit", "/usr/bin/setpriv"}) {
+    if (::access(tool, X_OK) != 0) GTEST_SKIP() << "needs " << tool;
+  }
+  const std::string again = std::strerror(EAGAIN);
+  const std::string no_shell = "vaptab: pause: command not run: cannot start /bin/sh: " + again + "\n";
+  struct row {
+    const char* comspec;
+    std::string err;
+  };
+  const row table[] = {
+      {nullptr, no_shell},
+      {"/bin/sh", "vaptab: pause: cannot start COMSPEC '/bin/sh': " + again + "; the line goes to /bin/sh\n" + no_shell},
+  };
+  for (const row& r : table) {
+    SCOPED_TRACE(r.comspec != nullptr ? "COMSPEC set" : "COMSPEC unset");
+    scratch_dir dir;
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+    program_run run = with_input("4\n10\n1\n: > '" + dir.file("ran") + "'\n");
+    run.environment = {{"VAPTAB_PRINTER", dir.file("printer")}};
+    if (r.comspec != nullptr) run.environment.emplace_back("COMSPEC", r.comspec);
+    run.arguments = {"--nproc=1", VAPTAB_PROGRAM};
+    std::string program = "/usr/bin/prlimit";
+    if (::geteuid() == 0) {
+      run.arguments.insert(run.arguments.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", program});
+      program = "/usr/bin/setpriv";
+    }
+    const run_result got = run_program(program, run);
+    ASSERT_TRUE(got.exited) << describe_end(got);
+    EXPECT_EQ(got.status, 0) << escaped(got.err);
+    EXPECT_EQ(got.err, r.err);
+    EXPECT_FALSE(file_exists(dir.file("ran")));
+    EXPECT_TRUE(got.out.ends_with(std::string(stop_text) + "\r\n")) << escaped(got.out);
   }
 }
 
