@@ -3,15 +3,19 @@
 // what the program's own children inherit.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "expected.h"
@@ -270,6 +274,9 @@ TEST(Spooler, ThatCannotBeFoundIsReportedWithItsCause) {
 // After the report, one line in the user's words; the report stays as it is.
 TEST(WriteFailureCause, EachDestinationSaysWhatFailed) {
   scratch_dir dir;
+  // A FIFO that no process reads: the open fails at once instead of waiting.
+  const std::string fifo = dir.file("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
   struct row {
     std::string printer;  // empty: the screen fails (standard output on /dev/full)
     std::string cause;
@@ -277,6 +284,7 @@ TEST(WriteFailureCause, EachDestinationSaysWhatFailed) {
   const row table[] = {
       {dir.file("no-such-folder/t.prn"), "printer: " + dir.file("no-such-folder/t.prn") + ": " + std::strerror(ENOENT)},
       {"/dev/full", std::string("printer: /dev/full: ") + std::strerror(ENOSPC)},
+      {fifo, "printer: " + fifo + ": a FIFO that no process is reading"},
       {"|cat >/dev/null; exit 3", "printer: the printer command 'cat >/dev/null; exit 3' ended with exit status 3"},
       {"|true", "printer: the printer command 'true' ended before taking the whole table"},
       {"|kill -TERM $$", "printer: the printer command 'kill -TERM $$' was ended by signal " + std::to_string(SIGTERM) +
@@ -296,6 +304,40 @@ TEST(WriteFailureCause, EachDestinationSaysWhatFailed) {
     EXPECT_EQ(got.status, 1);
     EXPECT_TRUE(is_report_with_cause(got.err, r.printer.empty() ? "CON" : "PRN", r.cause));
   }
+}
+
+// A FIFO with a reader gets the whole table, however slowly it is read.
+TEST(Fifo, WithAReaderGetsTheWholeTable) {
+  scratch_dir dir;
+  const std::string fifo = dir.file("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+  program_run to_file = with_input("2\n370\n1\n\n");
+  to_file.environment = {{"VAPTAB_PRINTER", dir.file("printer")}};
+  const run_result expected = vaptab(to_file);
+  ASSERT_EQ(expected.status, 0) << describe_end(expected);
+  program_run run = with_input("2\n370\n1\n\n");
+  run.environment = {{"VAPTAB_PRINTER", fifo}};
+  // The reader opens the FIFO after the program has started, and reads in
+  // small steps: the program's open must not fail, and its writes wait.
+  std::string got_bytes;
+  std::thread reader([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const int fd = ::open(fifo.c_str(), O_RDONLY);
+    if (fd < 0) return;
+    char buffer[512];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) got_bytes.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+  });
+  // Until the reader is there, the open fails with ENXIO: the program is
+  // started once the reader waits in its open.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const run_result got = vaptab(run);
+  reader.join();
+  ASSERT_TRUE(got.exited) << describe_end(got);
+  EXPECT_EQ(got.status, 0) << escaped(got.err);
+  EXPECT_EQ(got_bytes.size(), file_bytes(dir.file("printer")).size());
+  EXPECT_TRUE(got_bytes == file_bytes(dir.file("printer")));
 }
 
 // ------------------------------------------------------------ the locale
