@@ -12,6 +12,7 @@
 #include "chart/chart.h"
 #include "pages/paper.h"
 #include "pages/pdf_printer.h"
+#include "platform/whole_files.h"
 #include "records/records.h"
 #include "reports/reports.h"
 #include "table/csv.h"
@@ -29,7 +30,7 @@ namespace {
   chart::format_of(o.chart, format);
   std::string bytes, cause;
   if (chart::draw_chart(rows, format, bytes, cause)) {
-    const std::unique_ptr<output_device> file = open_file_printer(o.chart);
+    const std::unique_ptr<output_device> file = open_replaced_file(o.chart);
     if (const int e = file->write(bytes); e != 0) {
       cause = o.chart + ": " + std::strerror(e);
     } else if (const int c = file->close(); c != 0) {

@@ -4,6 +4,7 @@
 
 #include "pages/line_printer.h"
 #include "pages/pdf.h"
+#include "platform/whole_files.h"
 
 namespace vaptab::pages {
 
@@ -55,12 +56,12 @@ void name_printed_table(output_device& printer, float pitch, float tmax, std::op
 }
 
 std::unique_ptr<page_printer> open_pdf_file_printer(std::string path, std::optional<paper> sheet) {
-  return std::make_unique<page_printer>([path](const std::string&) { return open_file_printer(path); }, sheet);
+  return std::make_unique<page_printer>([path](const std::string&) { return open_replaced_file(path); }, sheet);
 }
 
 std::unique_ptr<page_printer> open_pdf_spooler_printer(std::optional<paper> sheet) {
   return std::make_unique<page_printer>(
-      [](const std::string& title) { return open_spooler_printer(title); }, sheet);
+      [](const std::string& title) { return open_spooled_job(title); }, sheet);
 }
 
 std::unique_ptr<output_device> open_page_destination(const char* setting) {

@@ -66,10 +66,12 @@ void make_stand_in_lp(const scratch_dir& dir) {
   const std::string lp = dir.file("lp");
   {
     std::ofstream f(lp);
+    // As lp: the files it is given, or else its standard input.
     f << "#!/bin/sh\n"
          "printf '%s\\n' \"$@\" > '"
       << dir.file("arguments") << "'\n"
-      << "cat > '" << dir.file("job") << "'\n"
+      << "for a in \"$@\"; do last=$a; done\n"
+      << "if [ -f \"$last\" ]; then cat -- \"$last\"; else cat; fi > '" << dir.file("job") << "'\n"
       << "case \" $* \" in *\" -s \"*) ;; *) echo 'request id is vaptab-1 (1 file(s))' ;; esac\n";
   }
   std::filesystem::permissions(lp, std::filesystem::perms::owner_all);
@@ -245,8 +247,10 @@ TEST(Spooler, GetsTheWholeJobQuietlyWhenThePrinterIsUnsetOrEmpty) {
       if (program_draws_pages()) {
         // Printed pages, named by the table (the pages themselves: tests/pages).
         EXPECT_EQ(file_bytes(dir.file("job")).substr(0, 5), "%PDF-");
-        EXPECT_EQ(file_bytes(dir.file("arguments")),
-                  "-s\n-t\nSaturated water and steam (IFC-67): step 10 \u00b0C, maximum 100 \u00b0C\n");
+        const std::string arguments = file_bytes(dir.file("arguments"));
+        EXPECT_TRUE(arguments.starts_with(
+            "-s\n-t\nSaturated water and steam (IFC-67): step 10 \u00b0C, maximum 100 \u00b0C\n/tmp/vaptab-job-"))
+            << escaped(arguments);
       } else {
         EXPECT_EQ(file_bytes(dir.file("arguments")), "-s\n");
         EXPECT_TRUE(same_bytes(file_bytes(dir.file("job")), job));
