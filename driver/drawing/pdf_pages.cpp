@@ -106,17 +106,15 @@ void snap_to_grid(PangoLayoutLine* line, const line_text& t, double cell) {
 
 }  // namespace
 
-bool make_pdf(const std::vector<printed_page>& pages, const pdf_settings& settings, std::string& pdf,
+bool make_pdf(pages::page_source& pages, const page_grid& grid, const pdf_settings& settings, output_device& pdf,
               std::string& cause) {
   if (std::string problem = font_problem(); !problem.empty()) {
     cause = std::move(problem);
     return false;
   }
-  const page_grid grid = grid_for(pages, settings.sheet);
 
-  pdf.clear();
   cairo_surface_t* surface =
-      cairo_pdf_surface_create_for_stream(append_to_string, &pdf, settings.sheet.width_pt, settings.sheet.height_pt);
+      cairo_pdf_surface_create_for_stream(write_to_device, &pdf, settings.sheet.width_pt, settings.sheet.height_pt);
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, settings.title.c_str());
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "vaptab");
   cairo_t* cr = cairo_create(surface);
@@ -136,10 +134,10 @@ bool make_pdf(const std::vector<printed_page>& pages, const pdf_settings& settin
   pango_layout_context_changed(layout);
 
   cairo_set_source_rgb(cr, 0, 0, 0);
-  const std::size_t sheets = std::max<std::size_t>(pages.size(), 1);
-  for (std::size_t s = 0; s < sheets; ++s) {
-    if (s < pages.size()) {
-      const auto& lines = pages[s].lines;
+  printed_page page;
+  for (std::size_t s = 0; pages.next(page) || s == 0; ++s) {
+    {
+      const auto& lines = page.lines;
       for (std::size_t i = 0; i < lines.size(); ++i) {
         const line_text t = text_of(lines[i]);
         if (t.text.empty()) continue;
@@ -156,7 +154,7 @@ bool make_pdf(const std::vector<printed_page>& pages, const pdf_settings& settin
   }
   g_object_unref(layout);
   cairo_destroy(cr);
-  return finish_stream(surface, CAIRO_STATUS_SUCCESS, pdf, cause, "make the PDF");
+  return finish_surface(surface, CAIRO_STATUS_SUCCESS, cause, "make the PDF");
 }
 
 }  // namespace vaptab::drawing

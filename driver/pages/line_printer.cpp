@@ -9,13 +9,16 @@ namespace {
 
 bool is_lead_byte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
-class printer {
+}  // namespace
+
+class page_reader::printer {
  public:
   explicit printer(int lines_per_form) : lines_per_form_(lines_per_form > 0 ? lines_per_form : form_lines) {}
 
-  void feed(std::string_view stream) {
-    std::size_t i = 0;
-    while (i < stream.size()) {
+  // Strikes the stream from byte i on until a page is ejected or the stream
+  // ends; i is then where it stopped.
+  void feed(std::string_view stream, std::size_t& i) {
+    while (i < stream.size() && pages_.empty()) {
       const auto b = static_cast<unsigned char>(stream[i]);
       if (b == '\r') {
         column_ = 0;
@@ -42,9 +45,16 @@ class printer {
     }
   }
 
-  std::vector<printed_page> finish() {
+  void finish() {
     if (printed_on_page_) eject();
-    return std::move(pages_);
+  }
+
+  // The page ejected last, if there is one.
+  bool take(printed_page& page) {
+    if (pages_.empty()) return false;
+    page = std::move(pages_.back());
+    pages_.clear();
+    return true;
   }
 
  private:
@@ -80,7 +90,6 @@ class printer {
   bool printed_on_page_ = false;
 };
 
-}  // namespace
 
 std::string printed_line::text() const {
   std::string s;
@@ -95,10 +104,26 @@ std::vector<std::string> printed_page::text() const {
   return out;
 }
 
+page_reader::page_reader(std::string_view stream, int lines_per_form)
+    : stream_(stream), printer_(std::make_unique<printer>(lines_per_form)) {}
+
+page_reader::~page_reader() = default;
+
+bool page_reader::next(printed_page& page) {
+  if (printer_->take(page)) return true;
+  printer_->feed(stream_, at_);
+  if (printer_->take(page)) return true;
+  if (finished_) return false;
+  finished_ = true;
+  printer_->finish();
+  return printer_->take(page);
+}
+
 std::vector<printed_page> lay_out_pages(std::string_view stream, int lines_per_form) {
-  printer p(lines_per_form);
-  p.feed(stream);
-  return p.finish();
+  std::vector<printed_page> pages;
+  page_reader reader(stream, lines_per_form);
+  for (printed_page page; reader.next(page);) pages.push_back(std::move(page));
+  return pages;
 }
 
 }  // namespace vaptab::pages

@@ -9,6 +9,8 @@
 // control bytes move nothing.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,5 +43,33 @@ inline constexpr int form_lines = 66;
 // overprint after CR); a blank struck leaves the column as it was, as a
 // blank does on paper.
 std::vector<printed_page> lay_out_pages(std::string_view stream, int lines_per_form = form_lines);
+
+// Pages handed over one at a time, in order.
+class page_source {
+ public:
+  page_source() = default;
+  page_source(const page_source&) = delete;
+  page_source& operator=(const page_source&) = delete;
+  virtual ~page_source() = default;
+  // The next page into `page`; false when there is none left.
+  virtual bool next(printed_page& page) = 0;
+};
+
+// The pages of a stream as lay_out_pages makes them, one at a time, so that
+// a long table never has all its pages laid out at once. The stream must
+// outlive the reader.
+class page_reader final : public page_source {
+ public:
+  explicit page_reader(std::string_view stream, int lines_per_form = form_lines);
+  ~page_reader() override;
+  bool next(printed_page& page) override;
+
+ private:
+  class printer;
+  std::string_view stream_;
+  std::size_t at_ = 0;
+  std::unique_ptr<printer> printer_;
+  bool finished_ = false;
+};
 
 }  // namespace vaptab::pages

@@ -23,23 +23,52 @@ int page_printer::write(std::string_view bytes) {
   return 0;
 }
 
+namespace {
+
+// The sink's first failure, kept for the report: the drawing knows only that
+// a write failed.
+class failure_keeping_device final : public output_device {
+ public:
+  explicit failure_keeping_device(output_device& inner) : inner_(inner) {}
+  int write(std::string_view bytes) override { return error_ != 0 ? error_ : (error_ = inner_.write(bytes)); }
+  int error() const noexcept { return error_; }
+
+ private:
+  output_device& inner_;
+  int error_ = 0;
+};
+
+}  // namespace
+
 int page_printer::close() {
   if (closed_) return failed_;
   closed_ = true;
   if (failed_ != 0 || !checked_) return failed_;  // a failed printer, or one never written to
-  std::string pdf;
-  if (!make_pdf(lay_out_pages(stream_), {sheet_ ? *sheet_ : locale_paper(), title_}, pdf, cause_)) return failed_ = EIO;
-  stream_.clear();
-  stream_.shrink_to_fit();
+  const pdf_settings settings{sheet_ ? *sheet_ : locale_paper(), title_};
+  // Every page on the grid of the widest line and the longest page: the
+  // pages are laid out twice, once to measure and once to draw, one page at
+  // a time.
+  page_extent extent;
+  page_reader measured(stream_);
+  for (printed_page page; measured.next(page);) extent.take_in(page);
   sink_ = open_sink_(title_);
   if (!sink_) {
     cause_ = "cannot open the printer's destination";
     return failed_ = EIO;
   }
-  if (const int e = sink_->write(pdf); e != 0) {
-    (void)sink_->close();
-    return failed_ = e;
+  page_reader drawn(stream_);
+  failure_keeping_device pdf(*sink_);
+  if (!make_pdf(drawn, grid_for(extent, settings.sheet), settings, pdf, cause_)) {
+    if (pdf.error() != 0) {
+      cause_.clear();  // the sink says what failed
+      (void)sink_->close();
+      return failed_ = pdf.error();
+    }
+    sink_.reset();  // nothing of a PDF that could not be made is kept
+    return failed_ = EIO;
   }
+  stream_.clear();
+  stream_.shrink_to_fit();
   return failed_ = sink_->close();
 }
 
