@@ -1,5 +1,6 @@
 #include "pages/line_printer.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "platform/encoding.h"
@@ -13,7 +14,12 @@ bool is_lead_byte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0x
 
 class page_reader::printer {
  public:
-  explicit printer(int lines_per_form) : lines_per_form_(lines_per_form > 0 ? lines_per_form : form_lines) {}
+  // A measuring printer only follows the head: it keeps no page, only how
+  // far the struck characters reach.
+  printer(int lines_per_form, bool measuring)
+      : lines_per_form_(lines_per_form > 0 ? lines_per_form : form_lines), measuring_(measuring) {}
+
+  page_extent reach() const noexcept { return reach_; }
 
   // Strikes the stream from byte i on until a page is ejected or the stream
   // ends; i is then where it stopped.
@@ -59,18 +65,26 @@ class page_reader::printer {
 
  private:
   void eject() {
-    pages_.push_back(std::move(page_));
+    if (!measuring_) pages_.push_back(std::move(page_));
     page_ = {};
     line_ = 0;
     printed_on_page_ = false;
   }
 
   void strike(std::string character, int width) {
+    if (measuring_) {
+      reach_.lines = std::max(reach_.lines, static_cast<std::size_t>(line_) + 1);
+      reach_.columns = std::max(reach_.columns, static_cast<std::size_t>(column_ + width));
+      column_ += width;
+      printed_on_page_ = true;
+      return;
+    }
     auto& lines = page_.lines;
     if (lines.size() <= static_cast<std::size_t>(line_)) lines.resize(static_cast<std::size_t>(line_) + 1);
     auto& cols = lines[static_cast<std::size_t>(line_)].columns;
     const auto at = static_cast<std::size_t>(column_);
     const auto w = static_cast<std::size_t>(width);
+    if (cols.capacity() < at + w) cols.reserve(std::max<std::size_t>(at + w, 96));  // a table's line in one go
     if (cols.size() < at + w) cols.resize(at + w, " ");
     // A double-width character partly struck over is gone as a whole: no
     // half of it stays to stand for it.
@@ -83,6 +97,8 @@ class page_reader::printer {
   }
 
   int lines_per_form_;
+  bool measuring_;
+  page_extent reach_;
   std::vector<printed_page> pages_;
   printed_page page_;
   int line_ = 0;
@@ -105,7 +121,7 @@ std::vector<std::string> printed_page::text() const {
 }
 
 page_reader::page_reader(std::string_view stream, int lines_per_form)
-    : stream_(stream), printer_(std::make_unique<printer>(lines_per_form)) {}
+    : stream_(stream), printer_(std::make_unique<printer>(lines_per_form, false)) {}
 
 page_reader::~page_reader() = default;
 
@@ -117,6 +133,13 @@ bool page_reader::next(printed_page& page) {
   finished_ = true;
   printer_->finish();
   return printer_->take(page);
+}
+
+page_extent measure_pages(std::string_view stream, int lines_per_form) {
+  page_reader::printer p(lines_per_form, true);
+  std::size_t at = 0;
+  p.feed(stream, at);
+  return p.reach();
 }
 
 std::vector<printed_page> lay_out_pages(std::string_view stream, int lines_per_form) {

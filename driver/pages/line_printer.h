@@ -44,6 +44,21 @@ inline constexpr int form_lines = 66;
 // blank does on paper.
 std::vector<printed_page> lay_out_pages(std::string_view stream, int lines_per_form = form_lines);
 
+// The widest line (in columns) and the longest page (in lines, up to its last
+// printed line) of pages: of pages at hand, or of those that lay_out_pages
+// makes of a stream, found without making them.
+struct page_extent {
+  std::size_t columns = 0;
+  std::size_t lines = 0;
+  void take_in(const printed_page& page) {
+    if (page.lines.size() > lines) lines = page.lines.size();
+    for (const auto& l : page.lines) {
+      if (l.columns.size() > columns) columns = l.columns.size();
+    }
+  }
+};
+page_extent measure_pages(std::string_view stream, int lines_per_form = form_lines);
+
 // Pages handed over one at a time, in order.
 class page_source {
  public:
@@ -64,8 +79,9 @@ class page_reader final : public page_source {
   ~page_reader() override;
   bool next(printed_page& page) override;
 
+  class printer;  // the line printer itself
+
  private:
-  class printer;
   std::string_view stream_;
   std::size_t at_ = 0;
   std::unique_ptr<printer> printer_;

@@ -7,11 +7,6 @@
 
 namespace vaptab::pages {
 
-void page_extent::take_in(const printed_page& page) {
-  lines = std::max(lines, page.lines.size());
-  for (const auto& l : page.lines) columns = std::max(columns, l.columns.size());
-}
-
 page_grid grid_for(const std::vector<printed_page>& pages, const paper& sheet) {
   page_extent extent;
   for (const auto& p : pages) extent.take_in(p);

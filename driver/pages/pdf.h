@@ -42,12 +42,6 @@ struct page_grid {
 };
 page_grid grid_for(const std::vector<printed_page>& pages, const paper& sheet);
 
-// The widest line and the longest page of the pages taken in so far.
-struct page_extent {
-  std::size_t columns = 0;
-  std::size_t lines = 0;
-  void take_in(const printed_page& page);
-};
 page_grid grid_for(const page_extent& extent, const paper& sheet);
 
 // The PDF of the pages, each drawn on `grid` (grid_for of the same pages) and

@@ -25,16 +25,29 @@ int page_printer::write(std::string_view bytes) {
 
 namespace {
 
-// The sink's first failure, kept for the report: the drawing knows only that
-// a write failed.
-class failure_keeping_device final : public output_device {
+// Cairo's many small pieces gathered into large writes, and the sink's first
+// failure kept for the report: the drawing knows only that a write failed.
+class gathering_device final : public output_device {
  public:
-  explicit failure_keeping_device(output_device& inner) : inner_(inner) {}
-  int write(std::string_view bytes) override { return error_ != 0 ? error_ : (error_ = inner_.write(bytes)); }
+  explicit gathering_device(output_device& inner) : inner_(inner) { held_.reserve(size); }
+  int write(std::string_view bytes) override {
+    if (error_ != 0) return error_;
+    if (held_.size() + bytes.size() > size) flush();
+    if (error_ == 0) held_.append(bytes);
+    return error_;
+  }
+  // Writes what is held: 0, or the first failure.
+  int flush() {
+    if (error_ == 0 && !held_.empty()) error_ = inner_.write(held_);
+    held_.clear();
+    return error_;
+  }
   int error() const noexcept { return error_; }
 
  private:
+  static constexpr std::size_t size = 1 << 16;
   output_device& inner_;
+  std::string held_;
   int error_ = 0;
 };
 
@@ -45,20 +58,20 @@ int page_printer::close() {
   closed_ = true;
   if (failed_ != 0 || !checked_) return failed_;  // a failed printer, or one never written to
   const pdf_settings settings{sheet_ ? *sheet_ : locale_paper(), title_};
-  // Every page on the grid of the widest line and the longest page: the
-  // pages are laid out twice, once to measure and once to draw, one page at
-  // a time.
-  page_extent extent;
-  page_reader measured(stream_);
-  for (printed_page page; measured.next(page);) extent.take_in(page);
+  // Every page on the grid of the widest line and the longest page, which
+  // are measured first; then the pages are laid out one at a time as they
+  // are drawn.
+  const page_extent extent = measure_pages(stream_);
   sink_ = open_sink_(title_);
   if (!sink_) {
     cause_ = "cannot open the printer's destination";
     return failed_ = EIO;
   }
   page_reader drawn(stream_);
-  failure_keeping_device pdf(*sink_);
-  if (!make_pdf(drawn, grid_for(extent, settings.sheet), settings, pdf, cause_)) {
+  gathering_device pdf(*sink_);
+  const bool made = make_pdf(drawn, grid_for(extent, settings.sheet), settings, pdf, cause_);
+  if (made) (void)pdf.flush();
+  if (!made || pdf.error() != 0) {
     if (pdf.error() != 0) {
       cause_.clear();  // the sink says what failed
       (void)sink_->close();
