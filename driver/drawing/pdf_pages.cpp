@@ -136,6 +136,16 @@ class glyph_cache {
 
   // A character of one to four bytes of UTF-8.
   const shaped_character& of(std::string_view character) {
+    if (character.size() == 1 && static_cast<unsigned char>(character[0]) < 0x80) {
+      const shaped_character*& ascii = ascii_[static_cast<unsigned char>(character[0])];
+      if (ascii == nullptr) ascii = &of_any(character);
+      return *ascii;
+    }
+    return of_any(character);
+  }
+
+ private:
+  const shaped_character& of_any(std::string_view character) {
     std::uint32_t key = 0;
     for (const char b : character) key = key << 8 | static_cast<unsigned char>(b);
     auto [at, fresh] = shaped_.try_emplace(key);
@@ -143,7 +153,6 @@ class glyph_cache {
     return at->second;
   }
 
- private:
   shaped_character shape(std::string_view character) {
     shaped_character c;
     pango_layout_set_text(layout_, character.data(), static_cast<int>(character.size()));
@@ -162,7 +171,8 @@ class glyph_cache {
   }
 
   PangoLayout* layout_;
-  std::unordered_map<std::uint32_t, shaped_character> shaped_;
+  std::unordered_map<std::uint32_t, shaped_character> shaped_;  // its elements stay where they are
+  const shaped_character* ascii_[0x80] = {};
 };
 
 // The glyphs of one page in one font, with their text, drawn in one call:
@@ -195,8 +205,12 @@ class page_glyphs {
       baseline = std::max(baseline, c.baseline);
       b = end;
     }
-    const auto x_of = [&grid](int col) {
-      return static_cast<double>(std::lround(col * grid.cell * PANGO_SCALE)) / PANGO_SCALE;
+    const auto x_of = [this, &grid](int col) {
+      while (x_at_.size() <= static_cast<std::size_t>(col)) {
+        x_at_.push_back(static_cast<double>(std::lround(static_cast<double>(x_at_.size()) * grid.cell * PANGO_SCALE)) /
+                        PANGO_SCALE);
+      }
+      return x_at_[static_cast<std::size_t>(col)];
     };
     const double y = top + static_cast<double>(baseline) / PANGO_SCALE;
     int column = 0;
@@ -237,6 +251,7 @@ class page_glyphs {
   std::vector<const shaped_character*> shaped_;
   std::vector<std::size_t> starts_;  // byte of each character in the line's text
   std::vector<glyph_batch> batches_;
+  std::vector<double> x_at_;  // where each column starts, from the grid's left edge
 };
 
 }  // namespace
