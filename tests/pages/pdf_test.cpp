@@ -134,6 +134,27 @@ TEST(PagesPdf, OverprintedAndWideLinesKeepTheGrid) {
   EXPECT_EQ(placed[0], (std::vector<std::string>{"｢温度｣ ab", "ABZ", wide}));
 }
 
+// A character that no font has is no plain glyph: its line is laid out by
+// Pango as a whole, on the same grid as the lines around it.
+TEST(PagesPdf, ALineWithACharacterNoFontHasKeepsTheGrid) {
+  require_drawing();
+  const vaptab_test::scratch_dir dir;
+  pg::printed_page page;
+  page.lines.resize(2);
+  page.lines[0].columns = {"a", "b", "\xF4\x8F\xBF\xBD", "c", "d"};  // U+10FFFD, private use
+  page.lines[1].columns = {"A", "B", " ", "C", "D"};
+  const std::vector<pg::printed_page> pages{page};
+  const std::string pdf = write_pdf(dir, pages, {pg::a4, "t"});
+  const auto placed = lines_from_positions(pdf, pg::grid_for(pages, pg::a4));
+  ASSERT_EQ(placed.size(), 1u);
+  ASSERT_EQ(placed[0].size(), 2u);
+  // Whatever the reader makes of the box drawn for it, c and d stand in the
+  // fourth and fifth columns.
+  const std::string& first = placed[0][0];
+  EXPECT_TRUE(first.starts_with("ab") && first.ends_with("cd") && first.size() == 5) << first;
+  EXPECT_EQ(placed[0][1], "AB CD");
+}
+
 TEST(PagesPdf, TheJapaneseFontIsEmbedded) {
   require_drawing();
   const vaptab_test::scratch_dir dir;
