@@ -175,21 +175,20 @@ class glyph_cache {
   const shaped_character* ascii_[0x80] = {};
 };
 
-// The glyphs of one page in one font, with their text, drawn in one call:
-// Cairo's cost is much more per call than per glyph.
+// The glyphs of one page in one font, drawn in one call: Cairo's cost is
+// much more per call than per glyph. Each glyph is one character, so that
+// the PDF's text (to search and copy) comes from the font's own map of its
+// characters; for every character of the table that is the text Pango
+// would have given, to the byte.
 struct glyph_batch {
   PangoFont* font = nullptr;
-  std::string text;
   std::vector<cairo_glyph_t> glyphs;
-  std::vector<cairo_text_cluster_t> clusters;
 };
 
 class page_glyphs {
  public:
   // Adds the line's glyphs, each at the start of its column as snap_to_grid
-  // puts it, with the characters' text beside the glyphs as Pango gives it
-  // (so that the PDF's text can be searched and copied). False, adding
-  // nothing, when a character is not plain.
+  // puts it. False, adding nothing, when a character is not plain.
   bool add_line(const line_text& t, glyph_cache& cache, const page_grid& grid, double top) {
     shaped_.clear();
     starts_.clear();
@@ -216,11 +215,8 @@ class page_glyphs {
     int column = 0;
     for (std::size_t i = 0; i < shaped_.size(); ++i) {
       const shaped_character& c = *shaped_[i];
-      const std::size_t end = i + 1 < starts_.size() ? starts_[i + 1] : t.text.size();
-      glyph_batch& batch = batch_of(c.font);
-      batch.text.append(t.text, starts_[i], end - starts_[i]);
-      batch.glyphs.push_back({c.glyph, grid.left + x_of(column), y + static_cast<double>(c.y_offset) / PANGO_SCALE});
-      batch.clusters.push_back({static_cast<int>(end - starts_[i]), 1});
+      batch_of(c.font).glyphs.push_back(
+          {c.glyph, grid.left + x_of(column), y + static_cast<double>(c.y_offset) / PANGO_SCALE});
       column += t.columns_at[starts_[i]];
     }
     return true;
@@ -230,12 +226,8 @@ class page_glyphs {
     for (glyph_batch& b : batches_) {
       if (b.glyphs.empty()) continue;
       cairo_set_scaled_font(cr, pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(b.font)));
-      cairo_show_text_glyphs(cr, b.text.data(), static_cast<int>(b.text.size()), b.glyphs.data(),
-                             static_cast<int>(b.glyphs.size()), b.clusters.data(), static_cast<int>(b.clusters.size()),
-                             static_cast<cairo_text_cluster_flags_t>(0));
-      b.text.clear();
+      cairo_show_glyphs(cr, b.glyphs.data(), static_cast<int>(b.glyphs.size()));
       b.glyphs.clear();
-      b.clusters.clear();
     }
   }
 
