@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The benchmarks: one table row against plain double, the whole program
 # against the floor of one write per record on all cores, on two and on one,
-# for the native and the software extended path, and the peak memory for a
-# small and a large table.
+# for the native and the software extended path, the peak memory for a
+# small and a large table, and printed pages as a PDF (bench/pdf_pages.sh).
 #
 #   bash bench/run.sh [BUILD_DIR]    (default: build-bench, configured and built here;
 #                                     the software path goes to BUILD_DIR-soft)
@@ -140,3 +140,10 @@ for dir in "$build" $([ "$soft" = 1 ] && echo "$soft_build"); do
     printf "%s: 1,000 rows (to 10 deg C) %d kB, 100,000 rows (to 1000 deg C) %d kB, ratio %.3f (goal: within 10%%)\n", d, s, l, l / s
     printf "%s: 1,000 rows to 1000 deg C (pitch 1) %d kB: the same temperatures with a hundredth of the rows\n", d, w }'
 done
+
+if "$build/vaptab" --step 10 --max 10 --pdf "$work/probe.pdf" 2>/dev/null; then
+  need pdfinfo poppler-utils
+  RUNS=$runs bash bench/pdf_pages.sh "$build/vaptab"
+else
+  echo "== PDF pages: skipped, this build cannot draw (Cairo, Pango and IPA Gothic needed)"
+fi

@@ -14,6 +14,7 @@
 #include "pages/paper.h"
 #include "pages/pdf.h"
 #include "pages/pdf_printer.h"
+#include "platform/whole_files.h"
 #include "records/records.h"
 #include "reports/reports.h"
 #include "table/csv.h"
@@ -40,7 +41,7 @@ namespace {
   std::string bytes, cause;
   if (chart::draw_chart(rows, format, bytes, cause,
                         by_pressure ? chart::chart_axis::pressure : chart::chart_axis::temperature)) {
-    const std::unique_ptr<output_device> file = open_file_printer(o.chart);
+    const std::unique_ptr<output_device> file = open_replaced_file(o.chart);
     if (const int e = file->write(bytes); e != 0) {
       cause = o.chart + ": " + std::strerror(e);
     } else if (const int c = file->close(); c != 0) {

@@ -49,6 +49,7 @@ console::line console::next_line(std::size_t limit) {
       line_end = true;
       break;
     }
+    ++result.length;
     if (result.text.size() < limit) {
       result.text.push_back(c);
     } else {
@@ -58,7 +59,10 @@ console::line console::next_line(std::size_t limit) {
   // A line end written as CR LF is one line end, and so is a CR that the
   // input ends with (a DOS file's last line). A CR anywhere else is a byte
   // of the line like any other.
-  if (line_end && !too_long && !result.text.empty() && result.text.back() == '\r') result.text.pop_back();
+  if (line_end && !too_long && !result.text.empty() && result.text.back() == '\r') {
+    result.text.pop_back();
+    --result.length;
+  }
   if (too_long) result.failure = read_failure::line_too_long;
   return result;
 }
@@ -100,9 +104,9 @@ keyboard_answer<float> console::read_real(int width) {
   return read_field<float>([width](std::string_view s) { return read_real_field(s, width); });
 }
 
-std::string console::read_pause_line() {
-  line l = next_line(pause_line);
-  return l.text;
+console::pause_line_read console::read_pause_line() {
+  line l = next_line(pause_command_limit);
+  return {std::move(l.text), l.length};
 }
 
 void console::give_back_read_ahead() {

@@ -47,20 +47,29 @@ class console {
 
   keyboard_answer<std::int32_t> read_integer(int width);
   keyboard_answer<float> read_real(int width);
-  // The line typed at the pause, up to 128 bytes, without its line end.
-  std::string read_pause_line();
+  // The line typed at the pause, without its line end: its bytes up to
+  // pause_command_limit, and the length of the whole line.
+  struct pause_line_read {
+    std::string text;
+    std::size_t length = 0;
+  };
+  pause_line_read read_pause_line();
   // Hands back what was read ahead of the current line, where the keyboard
   // allows it, before another process reads the same input.
   void give_back_read_ahead();
 
   static constexpr std::size_t line_buffer = 132;
   static constexpr std::size_t pause_line = 128;
+  // Far above what a system passes as one argument (131,071 bytes on Linux):
+  // a line beyond it cannot be run anyway, and is not held.
+  static constexpr std::size_t pause_command_limit = std::size_t{1} << 20;
 
  private:
   struct line {
     std::string text;
     read_failure failure = read_failure::none;
     int error = 0;
+    std::size_t length = 0;  // of the whole line, without its line end
   };
   line next_line(std::size_t limit);
   bool fill();

@@ -22,8 +22,8 @@ namespace vaptab::drawing {
 // chart::draw_chart say.
 struct entries {
   std::string (*font_problem)();
-  bool (*make_pdf)(const std::vector<pages::printed_page>& pages, const pages::pdf_settings& settings, std::string& pdf,
-                   std::string& cause);
+  bool (*make_pdf)(pages::page_source& pages, const pages::page_grid& grid, const pages::pdf_settings& settings,
+                   output_device& pdf, std::string& cause);
   bool (*draw_chart)(const std::vector<row_values>& rows, chart::chart_format format, chart::chart_axis axis,
                      std::string& bytes, std::string& cause);
 };
@@ -38,8 +38,8 @@ const entries* module(std::string& why);
 
 // Inside the library.
 std::string font_problem();
-bool make_pdf(const std::vector<pages::printed_page>& pages, const pages::pdf_settings& settings, std::string& pdf,
-              std::string& cause);
+bool make_pdf(pages::page_source& pages, const pages::page_grid& grid, const pages::pdf_settings& settings,
+              output_device& pdf, std::string& cause);
 bool draw_chart(const std::vector<row_values>& rows, chart::chart_format format, chart::chart_axis axis,
                 std::string& bytes, std::string& cause);
 

@@ -1,5 +1,6 @@
 #include "pages/line_printer.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "platform/encoding.h"
@@ -9,13 +10,21 @@ namespace {
 
 bool is_lead_byte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
-class printer {
- public:
-  explicit printer(int lines_per_form) : lines_per_form_(lines_per_form > 0 ? lines_per_form : form_lines) {}
+}  // namespace
 
-  void feed(std::string_view stream) {
-    std::size_t i = 0;
-    while (i < stream.size()) {
+class page_reader::printer {
+ public:
+  // A measuring printer only follows the head: it keeps no page, only how
+  // far the struck characters reach.
+  printer(int lines_per_form, bool measuring)
+      : lines_per_form_(lines_per_form > 0 ? lines_per_form : form_lines), measuring_(measuring) {}
+
+  page_extent reach() const noexcept { return reach_; }
+
+  // Strikes the stream from byte i on until a page is ejected or the stream
+  // ends; i is then where it stopped.
+  void feed(std::string_view stream, std::size_t& i) {
+    while (i < stream.size() && pages_.empty()) {
       const auto b = static_cast<unsigned char>(stream[i]);
       if (b == '\r') {
         column_ = 0;
@@ -42,25 +51,40 @@ class printer {
     }
   }
 
-  std::vector<printed_page> finish() {
+  void finish() {
     if (printed_on_page_) eject();
-    return std::move(pages_);
+  }
+
+  // The page ejected last, if there is one.
+  bool take(printed_page& page) {
+    if (pages_.empty()) return false;
+    page = std::move(pages_.back());
+    pages_.clear();
+    return true;
   }
 
  private:
   void eject() {
-    pages_.push_back(std::move(page_));
+    if (!measuring_) pages_.push_back(std::move(page_));
     page_ = {};
     line_ = 0;
     printed_on_page_ = false;
   }
 
   void strike(std::string character, int width) {
+    if (measuring_) {
+      reach_.lines = std::max(reach_.lines, static_cast<std::size_t>(line_) + 1);
+      reach_.columns = std::max(reach_.columns, static_cast<std::size_t>(column_ + width));
+      column_ += width;
+      printed_on_page_ = true;
+      return;
+    }
     auto& lines = page_.lines;
     if (lines.size() <= static_cast<std::size_t>(line_)) lines.resize(static_cast<std::size_t>(line_) + 1);
     auto& cols = lines[static_cast<std::size_t>(line_)].columns;
     const auto at = static_cast<std::size_t>(column_);
     const auto w = static_cast<std::size_t>(width);
+    if (cols.capacity() < at + w) cols.reserve(std::max<std::size_t>(at + w, 96));  // a table's line in one go
     if (cols.size() < at + w) cols.resize(at + w, " ");
     // A double-width character partly struck over is gone as a whole: no
     // half of it stays to stand for it.
@@ -73,6 +97,8 @@ class printer {
   }
 
   int lines_per_form_;
+  bool measuring_;
+  page_extent reach_;
   std::vector<printed_page> pages_;
   printed_page page_;
   int line_ = 0;
@@ -80,7 +106,6 @@ class printer {
   bool printed_on_page_ = false;
 };
 
-}  // namespace
 
 std::string printed_line::text() const {
   std::string s;
@@ -95,10 +120,33 @@ std::vector<std::string> printed_page::text() const {
   return out;
 }
 
+page_reader::page_reader(std::string_view stream, int lines_per_form)
+    : stream_(stream), printer_(std::make_unique<printer>(lines_per_form, false)) {}
+
+page_reader::~page_reader() = default;
+
+bool page_reader::next(printed_page& page) {
+  if (printer_->take(page)) return true;
+  printer_->feed(stream_, at_);
+  if (printer_->take(page)) return true;
+  if (finished_) return false;
+  finished_ = true;
+  printer_->finish();
+  return printer_->take(page);
+}
+
+page_extent measure_pages(std::string_view stream, int lines_per_form) {
+  page_reader::printer p(lines_per_form, true);
+  std::size_t at = 0;
+  p.feed(stream, at);
+  return p.reach();
+}
+
 std::vector<printed_page> lay_out_pages(std::string_view stream, int lines_per_form) {
-  printer p(lines_per_form);
-  p.feed(stream);
-  return p.finish();
+  std::vector<printed_page> pages;
+  page_reader reader(stream, lines_per_form);
+  for (printed_page page; reader.next(page);) pages.push_back(std::move(page));
+  return pages;
 }
 
 }  // namespace vaptab::pages

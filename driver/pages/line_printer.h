@@ -9,6 +9,8 @@
 // control bytes move nothing.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,5 +43,49 @@ inline constexpr int form_lines = 66;
 // overprint after CR); a blank struck leaves the column as it was, as a
 // blank does on paper.
 std::vector<printed_page> lay_out_pages(std::string_view stream, int lines_per_form = form_lines);
+
+// The widest line (in columns) and the longest page (in lines, up to its last
+// printed line) of pages: of pages at hand, or of those that lay_out_pages
+// makes of a stream, found without making them.
+struct page_extent {
+  std::size_t columns = 0;
+  std::size_t lines = 0;
+  void take_in(const printed_page& page) {
+    if (page.lines.size() > lines) lines = page.lines.size();
+    for (const auto& l : page.lines) {
+      if (l.columns.size() > columns) columns = l.columns.size();
+    }
+  }
+};
+page_extent measure_pages(std::string_view stream, int lines_per_form = form_lines);
+
+// Pages handed over one at a time, in order.
+class page_source {
+ public:
+  page_source() = default;
+  page_source(const page_source&) = delete;
+  page_source& operator=(const page_source&) = delete;
+  virtual ~page_source() = default;
+  // The next page into `page`; false when there is none left.
+  virtual bool next(printed_page& page) = 0;
+};
+
+// The pages of a stream as lay_out_pages makes them, one at a time, so that
+// a long table never has all its pages laid out at once. The stream must
+// outlive the reader.
+class page_reader final : public page_source {
+ public:
+  explicit page_reader(std::string_view stream, int lines_per_form = form_lines);
+  ~page_reader() override;
+  bool next(printed_page& page) override;
+
+  class printer;  // the line printer itself
+
+ private:
+  std::string_view stream_;
+  std::size_t at_ = 0;
+  std::unique_ptr<printer> printer_;
+  bool finished_ = false;
+};
 
 }  // namespace vaptab::pages

@@ -8,12 +8,14 @@
 namespace vaptab::pages {
 
 page_grid grid_for(const std::vector<printed_page>& pages, const paper& sheet) {
-  std::size_t columns = 80;
-  std::size_t rows = static_cast<std::size_t>(form_lines);
-  for (const auto& p : pages) {
-    rows = std::max(rows, p.lines.size());
-    for (const auto& l : p.lines) columns = std::max(columns, l.columns.size());
-  }
+  page_extent extent;
+  for (const auto& p : pages) extent.take_in(p);
+  return grid_for(extent, sheet);
+}
+
+page_grid grid_for(const page_extent& extent, const paper& sheet) {
+  const std::size_t columns = std::max<std::size_t>(extent.columns, 80);
+  const std::size_t rows = std::max(extent.lines, static_cast<std::size_t>(form_lines));
   const double margin = 36.0;  // half an inch all round
   const double usable_width = sheet.width_pt - 2 * margin;
   const double usable_height = sheet.height_pt - 2 * margin;

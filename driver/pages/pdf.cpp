@@ -47,10 +47,42 @@ std::string font_problem() {
   return d != nullptr ? d->font_problem() : why;
 }
 
-bool make_pdf(const std::vector<printed_page>& pages, const pdf_settings& settings, std::string& pdf,
+bool make_pdf(page_source& pages, const page_grid& grid, const pdf_settings& settings, output_device& pdf,
               std::string& cause) {
   const drawing::entries* d = drawing::module(cause);
-  return d != nullptr && d->make_pdf(pages, settings, pdf, cause);
+  return d != nullptr && d->make_pdf(pages, grid, settings, pdf, cause);
+}
+
+bool make_pdf(const std::vector<printed_page>& pages, const pdf_settings& settings, std::string& pdf,
+              std::string& cause) {
+  class at_hand final : public page_source {
+   public:
+    explicit at_hand(const std::vector<printed_page>& pages) : pages_(pages) {}
+    bool next(printed_page& page) override {
+      if (at_ == pages_.size()) return false;
+      page = pages_[at_++];
+      return true;
+    }
+
+   private:
+    const std::vector<printed_page>& pages_;
+    std::size_t at_ = 0;
+  } source(pages);
+  class into_string final : public output_device {
+   public:
+    explicit into_string(std::string& bytes) : bytes_(bytes) {}
+    int write(std::string_view bytes) override {
+      bytes_.append(bytes);
+      return 0;
+    }
+
+   private:
+    std::string& bytes_;
+  } sink(pdf);
+  pdf.clear();
+  const bool made = make_pdf(source, grid_for(pages, settings.sheet), settings, sink, cause);
+  if (!made) pdf.clear();
+  return made;
 }
 
 }  // namespace vaptab::pages

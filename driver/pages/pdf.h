@@ -11,6 +11,7 @@
 
 #include "pages/line_printer.h"
 #include "pages/paper.h"
+#include "platform/platform.h"
 
 namespace vaptab::pages {
 
@@ -41,8 +42,15 @@ struct page_grid {
 };
 page_grid grid_for(const std::vector<printed_page>& pages, const paper& sheet);
 
-// The PDF of the pages into `pdf`; false, with the reason in `cause`, when it
-// cannot be made. No pages give one empty sheet: a PDF has at least one.
+page_grid grid_for(const page_extent& extent, const paper& sheet);
+
+// The PDF of the pages, each drawn on `grid` (grid_for of the same pages) and
+// written to `pdf` as soon as it is drawn, so that a long table takes no more
+// memory than a short one; false, with the reason in `cause`, when it cannot
+// be made or written. No pages give one empty sheet: a PDF has at least one.
+bool make_pdf(page_source& pages, const page_grid& grid, const pdf_settings& settings, output_device& pdf,
+              std::string& cause);
+// The same into a string, for pages at hand.
 bool make_pdf(const std::vector<printed_page>& pages, const pdf_settings& settings, std::string& pdf,
               std::string& cause);
 

@@ -5,6 +5,7 @@
 
 #include "pages/line_printer.h"
 #include "pages/pdf.h"
+#include "platform/whole_files.h"
 
 namespace vaptab::pages {
 
@@ -23,23 +24,65 @@ int page_printer::write(std::string_view bytes) {
   return 0;
 }
 
+namespace {
+
+// Cairo's many small pieces gathered into large writes, and the sink's first
+// failure kept for the report: the drawing knows only that a write failed.
+class gathering_device final : public output_device {
+ public:
+  explicit gathering_device(output_device& inner) : inner_(inner) { held_.reserve(size); }
+  int write(std::string_view bytes) override {
+    if (error_ != 0) return error_;
+    if (held_.size() + bytes.size() > size) flush();
+    if (error_ == 0) held_.append(bytes);
+    return error_;
+  }
+  // Writes what is held: 0, or the first failure.
+  int flush() {
+    if (error_ == 0 && !held_.empty()) error_ = inner_.write(held_);
+    held_.clear();
+    return error_;
+  }
+  int error() const noexcept { return error_; }
+
+ private:
+  static constexpr std::size_t size = 1 << 16;
+  output_device& inner_;
+  std::string held_;
+  int error_ = 0;
+};
+
+}  // namespace
+
 int page_printer::close() {
   if (closed_) return failed_;
   closed_ = true;
   if (failed_ != 0 || !checked_) return failed_;  // a failed printer, or one never written to
-  std::string pdf;
-  if (!make_pdf(lay_out_pages(stream_), {sheet_ ? *sheet_ : locale_paper(), title_}, pdf, cause_)) return failed_ = EIO;
-  stream_.clear();
-  stream_.shrink_to_fit();
+  const pdf_settings settings{sheet_ ? *sheet_ : locale_paper(), title_};
+  // Every page on the grid of the widest line and the longest page, which
+  // are measured first; then the pages are laid out one at a time as they
+  // are drawn.
+  const page_extent extent = measure_pages(stream_);
   sink_ = open_sink_(title_);
   if (!sink_) {
     cause_ = "cannot open the printer's destination";
     return failed_ = EIO;
   }
-  if (const int e = sink_->write(pdf); e != 0) {
-    (void)sink_->close();
-    return failed_ = e;
+  page_reader drawn(stream_);
+  gathering_device pdf(*sink_);
+  const bool made = make_pdf(drawn, grid_for(extent, settings.sheet), settings, pdf, cause_);
+  if (made) (void)pdf.flush();
+  if (!made || pdf.error() != 0) {
+    if (pdf.error() != 0) {
+      cause_.clear();  // the sink says what failed
+      (void)sink_->close();
+      return failed_ = pdf.error();
+    }
+    sink_.reset();  // nothing of a PDF that could not be made is kept
+    return failed_ = EIO;
   }
+  stream_.clear();
+  stream_.shrink_to_fit();
   return failed_ = sink_->close();
 }
 
@@ -60,12 +103,12 @@ void name_printed_table(output_device& printer, std::string title, std::optional
 }
 
 std::unique_ptr<page_printer> open_pdf_file_printer(std::string path, std::optional<paper> sheet) {
-  return std::make_unique<page_printer>([path](const std::string&) { return open_file_printer(path); }, sheet);
+  return std::make_unique<page_printer>([path](const std::string&) { return open_replaced_file(path); }, sheet);
 }
 
 std::unique_ptr<page_printer> open_pdf_spooler_printer(std::optional<paper> sheet) {
   return std::make_unique<page_printer>(
-      [](const std::string& title) { return open_spooler_printer(title); }, sheet);
+      [](const std::string& title) { return open_spooled_job(title); }, sheet);
 }
 
 std::unique_ptr<output_device> open_page_destination(const char* setting) {

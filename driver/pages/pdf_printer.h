@@ -59,10 +59,12 @@ class page_printer : public output_device {
 void name_printed_table(output_device& printer, float pitch, float tmax, std::optional<paper> sheet = std::nullopt);
 void name_printed_table(output_device& printer, std::string title, std::optional<paper> sheet = std::nullopt);
 
-// A PDF written to a file, created or truncated only once the PDF is made.
+// A PDF written to a file: made beside it and renamed over it once it is
+// complete, so that a PDF that cannot be made or written leaves the old file
+// as it was (platform/whole_files.h).
 std::unique_ptr<page_printer> open_pdf_file_printer(std::string path, std::optional<paper> sheet = std::nullopt);
 // A PDF handed to the print spooler (`lp`, quietly, the job named by the
-// title; lp honours PRINTER and LPDEST).
+// title; lp honours PRINTER and LPDEST) as a complete file, by its name.
 std::unique_ptr<page_printer> open_pdf_spooler_printer(std::optional<paper> sheet = std::nullopt);
 
 // The page printer that a VAPTAB_PRINTER setting names: "pdf:FILE", or the

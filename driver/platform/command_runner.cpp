@@ -5,9 +5,11 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 #include <vector>
 
+#include "platform/platform.h"
 #include "platform/signals.h"
 
 extern char** environ;
@@ -68,18 +70,36 @@ bool process_ended(pid_t pid, bool wait, int* status) {
   }
 }
 
-void run_command_line(std::string_view line) {
+std::string command_too_long_message(std::size_t length) {
+  return "vaptab: pause: command not run: the line of " + std::to_string(length) +
+         " bytes is longer than the system can pass\n";
+}
+
+void run_command_line(std::string_view line, const char* comspec, const std::string& shell, output_device& messages) {
+  if (line.find('\0') != std::string_view::npos) {
+    (void)messages.write("vaptab: pause: command not run: the line holds a NUL byte\n");
+    return;
+  }
   const std::string text(line);
   pid_t pid = -1;
   int started = -1;
-  if (const char* comspec = std::getenv("COMSPEC"); comspec != nullptr && *comspec != '\0') {
+  if (comspec != nullptr && *comspec != '\0') {
     const std::string interpreter[] = {comspec, "/c", text};
     started = start_process(interpreter, false, -1, &pid);
+    if (started != 0 && started != E2BIG) {
+      (void)messages.write("vaptab: pause: cannot start COMSPEC '" + std::string(comspec) +
+                           "': " + std::strerror(started) + "; the line goes to " + shell + "\n");
+    }
   }
-  if (started != 0) {
-    const std::string shell[] = {"/bin/sh", "-c", text};
-    started = start_process(shell, false, -1, &pid);
+  if (started != 0 && started != E2BIG) {
+    const std::string fallback[] = {shell, "-c", text};
+    started = start_process(fallback, false, -1, &pid);
+    if (started != 0 && started != E2BIG) {
+      (void)messages.write("vaptab: pause: command not run: cannot start " + shell + ": " + std::strerror(started) +
+                           "\n");
+    }
   }
+  if (started == E2BIG) (void)messages.write(command_too_long_message(line.size()));
   if (started != 0) return;
   int status = 0;
   (void)process_ended(pid, true, &status);

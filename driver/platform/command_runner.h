@@ -22,10 +22,21 @@ int start_process(std::span<const std::string> argv, bool search_path, int stand
 // ended (with status 0).
 bool process_ended(pid_t pid, bool wait, int* status);
 
-// The pause's command line: COMSPEC names a DOS-style interpreter, which runs
-// the line given after "/c"; without it, or when it cannot be started, the
-// POSIX shell runs the line. The typed line is one argument:
-// running it is the point of the pause. Waits for it; its result is ignored.
-void run_command_line(std::string_view line);
+class output_device;
+
+// The pause's command line: `comspec` (COMSPEC; null or empty when unset)
+// names a DOS-style interpreter, which runs the line given after "/c";
+// without it, or when it cannot be started, `shell` runs it after "-c". The
+// typed line is one argument: running it is the point of the pause. Waits
+// for it; its result is ignored.
+//
+// A line is run whole or not at all: one that holds a NUL byte (which no
+// argument can carry) or that is longer than the system passes is not run.
+// Why not, and a COMSPEC that could not be started, are said on `messages`,
+// one line each.
+void run_command_line(std::string_view line, const char* comspec, const std::string& shell, output_device& messages);
+
+// What is said of a pause line of `length` bytes that is too long to run.
+std::string command_too_long_message(std::size_t length);
 
 }  // namespace vaptab

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +20,10 @@ namespace vaptab {
 namespace {
 
 // A file, created or truncated when the first record is written.
+//
+// A FIFO that nobody reads would hold the open forever: it is opened
+// without waiting (which fails at once with ENXIO when there is no reader)
+// and then written to as any file, waiting for the reader to take the bytes.
 class file_printer final : public output_device {
  public:
   explicit file_printer(std::string path) : path_(std::move(path)) {}
@@ -27,8 +32,19 @@ class file_printer final : public output_device {
   }
   int write(std::string_view bytes) override {
     if (fd_ < 0) {
-      fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-      if (fd_ < 0) return errno;
+      fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
+      if (fd_ < 0) {
+        const int e = errno;
+        struct stat st {};
+        unread_fifo_ = e == ENXIO && ::stat(path_.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+        return e;
+      }
+      if (::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK) != 0) {
+        const int e = errno;
+        ::close(fd_);
+        fd_ = -1;
+        return e;
+      }
     }
     return write_all(fd_, bytes);
   }
@@ -38,11 +54,15 @@ class file_printer final : public output_device {
     fd_ = -1;
     return ::close(fd) == 0 ? 0 : errno;
   }
-  std::string describe_failure(int error) const override { return "printer: " + path_ + ": " + std::strerror(error); }
+  std::string describe_failure(int error) const override {
+    if (unread_fifo_) return "printer: " + path_ + ": a FIFO that no process is reading";
+    return "printer: " + path_ + ": " + std::strerror(error);
+  }
 
  private:
   std::string path_;
   int fd_ = -1;
+  bool unread_fifo_ = false;
 };
 
 // A command that receives the printer's bytes on its standard input, started

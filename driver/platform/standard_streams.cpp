@@ -57,7 +57,9 @@ class system_platform_impl final : public platform {
   bool keyboard_is_terminal() override { return ::isatty(STDIN_FILENO); }
   bool screen_is_terminal() override { return ::isatty(STDOUT_FILENO); }
   std::unique_ptr<output_device> open_printer() override { return open_system_printer(); }
-  void run_command(std::string_view command) override { run_command_line(command); }
+  void run_command(std::string_view command) override {
+    run_command_line(command, std::getenv("COMSPEC"), "/bin/sh", error_);
+  }
   [[noreturn]] void terminate(int status) override { std::_Exit(status); }
 
  private:

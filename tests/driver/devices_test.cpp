@@ -91,12 +91,15 @@ TEST(Spooler, WithoutAPrinterSetTheWholeTableGoesToLpOnThePath) {
   for (const row& r : table) {
     SCOPED_TRACE(r.name);
     scratch_dir dir;
-    write_script(dir.file("lp"), "for a in \"$@\"; do printf '%s\\n' \"$a\"; done >'" + dir.file("arguments") +
-                                     "'\ncat >'" + dir.file("job") + "'\n");
+    // As lp: the files it is given, or else its standard input.
+    write_script(dir.file("lp"), "for a in \"$@\"; do printf '%s\\n' \"$a\"; last=$a; done >'" +
+                                     dir.file("arguments") + "'\nif [ -f \"$last\" ]; then cat -- \"$last\"; else cat; fi >'" +
+                                     dir.file("job") + "'\n");
     program_run run;
     run.arguments = r.arguments;
     run.input = r.input;
-    run.environment = {{"PATH", dir.path() + ":/usr/bin:/bin"}};
+    const scratch_dir tmpdir;
+    run.environment = {{"PATH", dir.path() + ":/usr/bin:/bin"}, {"TMPDIR", tmpdir.path()}};
     if (!r.printer.empty()) run.environment.emplace_back("VAPTAB_PRINTER", r.printer);
     run.unset_environment = {"PRINTER", "LPDEST"};
     const run_result got = vaptab(run);
@@ -110,8 +113,13 @@ TEST(Spooler, WithoutAPrinterSetTheWholeTableGoesToLpOnThePath) {
     if (r.printer.empty() && program_draws_pages()) {
       EXPECT_EQ(job.substr(0, 5), "%PDF-");
       EXPECT_EQ(job.substr(job.size() - 6), "%%EOF\n");
-      // Quietly, named by the table; the destination is lp's own choice.
-      EXPECT_EQ(arguments, "-s\n-t\n" + r.title + "\n");
+      // Quietly, named by the table, as a file of its own in TMPDIR that is
+      // gone once lp has taken it; the destination is lp's own choice.
+      const std::string head = "-s\n-t\n" + r.title + "\n" + tmpdir.path() + "/vaptab-job-";
+      EXPECT_TRUE(arguments.starts_with(head) && arguments.ends_with("\n") &&
+                  arguments.find('\n', head.size()) == arguments.size() - 1)
+          << escaped(arguments);
+      EXPECT_TRUE(std::filesystem::is_empty(tmpdir.path())) << "the job's file is left behind";
       continue;
     }
     EXPECT_TRUE(same_bytes(mask_rows(job), table_stream(temperatures(r.rows, 1000), false) + "\r\n"));

@@ -6,6 +6,9 @@
 // read continues the prompt's line with its first byte written as text.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -304,12 +307,97 @@ TEST(Pause, TheInterpreterNamedByComspecGetsSlashCAndTheLineAsOneArgument) {
   }
 }
 
-TEST(Pause, AComspecThatCannotBeStartedLeavesTheLineToTheShell) {
+TEST(Pause, AComspecThatCannotBeStartedLeavesTheLineToTheShellAndSaysSo) {
   scratch_dir dir;
-  const printed_run p = run_with_pause("printf Y\n", {{"COMSPEC", dir.file("no-such-interpreter")}});
+  const std::string comspec = dir.file("no-such-interpreter");
+  const printed_run p = run_with_pause("printf Y\n", {{"COMSPEC", comspec}});
   ASSERT_TRUE(p.got.exited) << describe_end(p.got);
   EXPECT_EQ(p.got.status, 0);
   EXPECT_TRUE(same_bytes(p.got.out, paused_screen("Y")));
+  EXPECT_EQ(p.got.err, "vaptab: pause: cannot start COMSPEC '" + comspec +
+                           "': No such file or directory; the line goes to /bin/sh\n");
+}
+
+// An interpreter at `comspec` that keeps its arguments in `recorded`, each
+// ended by a zero byte.
+void make_recording_interpreter(const std::string& comspec, const std::string& recorded) {
+  {
+    std::ofstream f(comspec);
+    f << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\000' \"$a\"; done > '" << recorded << "'\n";
+  }
+  std::filesystem::permissions(comspec, std::filesystem::perms::owner_all);
+}
+
+// However long, the line reaches the interpreter whole; the one-character
+// rule still looks at the first 128 bytes only.
+TEST(Pause, ALongLineIsHandedToTheInterpreterWhole) {
+  const std::string tail = "/sub";
+  for (const std::size_t length : {std::size_t{129}, std::size_t{4096}, std::size_t{131071}}) {
+    SCOPED_TRACE("a line of " + std::to_string(length) + " bytes");
+    scratch_dir dir;
+    const std::string comspec = dir.file("comspec");
+    const std::string recorded = dir.file("arguments");
+    make_recording_interpreter(comspec, recorded);
+    const std::string line = "rm -rf " + std::string(length - 7 - tail.size(), 'c') + tail;
+    const printed_run p = run_with_pause(line + "   \n", {{"COMSPEC", comspec}});
+    ASSERT_TRUE(p.got.exited) << describe_end(p.got);
+    EXPECT_EQ(p.got.status, 0);
+    EXPECT_EQ(p.got.err, "");
+    const std::string arguments = file_bytes(recorded);
+    EXPECT_EQ(arguments.size(), 3 + line.size() + 1);
+    EXPECT_TRUE(arguments == std::string("/c\0", 3) + line + std::string(1, '\0')) << "not the whole line";
+    EXPECT_TRUE(same_bytes(p.got.out, paused_screen("")));
+  }
+  // One character and blanks up to byte 128: the pause ends, whatever follows.
+  scratch_dir dir;
+  const std::string comspec = dir.file("comspec");
+  const std::string recorded = dir.file("arguments");
+  make_recording_interpreter(comspec, recorded);
+  const printed_run p = run_with_pause("x" + std::string(127, ' ') + "rm -rf /\n", {{"COMSPEC", comspec}});
+  ASSERT_TRUE(p.got.exited) << describe_end(p.got);
+  EXPECT_EQ(p.got.status, 0);
+  EXPECT_FALSE(file_exists(recorded)) << "no command may run";
+  EXPECT_TRUE(same_bytes(p.got.out, paused_screen("")));
+}
+
+// A line that cannot be passed whole is not run at all, and standard error
+// says why; the pause then ends as after a command.
+TEST(Pause, ALineThatCannotBePassedWholeIsNotRunAndSaysWhy) {
+  struct row {
+    const char* name;
+    std::string line;  // run in the test's own folder
+    bool too_long;
+  };
+  const row table[] = {
+      {"a NUL byte", std::string("touch marker\0; echo hi", 23), false},
+      {"longer than one argument can be", "touch marker; : " + std::string(200000, 'c'), true},
+      {"longer than the program holds", "touch marker; : " + std::string(1500000, 'c'), true},
+  };
+  for (const row& r : table) {
+    for (const bool with_comspec : {false, true}) {
+      SCOPED_TRACE(std::string(r.name) + (with_comspec ? ", COMSPEC set" : ", the shell"));
+      scratch_dir dir;
+      const std::string comspec = dir.file("comspec");
+      make_recording_interpreter(comspec, dir.file("arguments"));
+      const std::string line = "cd '" + dir.path() + "' && " + r.line;
+      const std::string message =
+          r.too_long ? "vaptab: pause: command not run: the line of " + std::to_string(line.size()) +
+                           " bytes is longer than the system can pass\n"
+                     : "vaptab: pause: command not run: the line holds a NUL byte\n";
+      program_run run;
+      run.input = "4\n10\n1\n" + line + "\n";
+      if (with_comspec) run.environment = {{"COMSPEC", comspec}};
+      run.timeout = std::chrono::milliseconds(20000);
+      const printed_run p = vaptab_printing(run);
+      ASSERT_TRUE(p.got.exited) << describe_end(p.got);
+      EXPECT_EQ(p.got.status, 0);
+      EXPECT_EQ(p.got.err, message);
+      EXPECT_FALSE(file_exists(dir.file("marker"))) << "a part of the line ran";
+      EXPECT_FALSE(file_exists(dir.file("arguments"))) << "the interpreter ran";
+      EXPECT_TRUE(same_bytes(p.got.out, paused_screen("")));
+      EXPECT_TRUE(same_bytes(mask_rows(p.printer), table_stream({"10.000"}, false) + "\r\n"));
+    }
+  }
 }
 
 }  // namespace

@@ -3,13 +3,19 @@
 // what the program's own children inherit.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "expected.h"
@@ -60,10 +66,12 @@ void make_stand_in_lp(const scratch_dir& dir) {
   const std::string lp = dir.file("lp");
   {
     std::ofstream f(lp);
+    // As lp: the files it is given, or else its standard input.
     f << "#!/bin/sh\n"
          "printf '%s\\n' \"$@\" > '"
       << dir.file("arguments") << "'\n"
-      << "cat > '" << dir.file("job") << "'\n"
+      << "for a in \"$@\"; do last=$a; done\n"
+      << "if [ -f \"$last\" ]; then cat -- \"$last\"; else cat; fi > '" << dir.file("job") << "'\n"
       << "case \" $* \" in *\" -s \"*) ;; *) echo 'request id is vaptab-1 (1 file(s))' ;; esac\n";
   }
   std::filesystem::permissions(lp, std::filesystem::perms::owner_all);
@@ -267,8 +275,10 @@ TEST(Spooler, GetsTheWholeJobQuietlyWhenThePrinterIsUnsetOrEmpty) {
       if (program_draws_pages()) {
         // Printed pages, named by the table (the pages themselves: tests/pages).
         EXPECT_EQ(file_bytes(dir.file("job")).substr(0, 5), "%PDF-");
-        EXPECT_EQ(file_bytes(dir.file("arguments")),
-                  "-s\n-t\nSaturated water and steam (IFC-67): step 10 deg C, maximum 100 deg C\n");
+        const std::string arguments = file_bytes(dir.file("arguments"));
+        EXPECT_TRUE(arguments.starts_with(
+            "-s\n-t\nSaturated water and steam (IFC-67): step 10 deg C, maximum 100 deg C\n/tmp/vaptab-job-"))
+            << escaped(arguments);
       } else {
         EXPECT_EQ(file_bytes(dir.file("arguments")), "-s\n");
         EXPECT_TRUE(same_bytes(file_bytes(dir.file("job")), job));
@@ -296,6 +306,9 @@ TEST(Spooler, ThatCannotBeFoundIsReportedWithItsCause) {
 // After the report, one line in the user's words; the report stays as it is.
 TEST(WriteFailureCause, EachDestinationSaysWhatFailed) {
   scratch_dir dir;
+  // A FIFO that no process reads: the open fails at once instead of waiting.
+  const std::string fifo = dir.file("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
   struct row {
     std::string printer;  // empty: the screen fails (standard output on /dev/full)
     std::string cause;
@@ -303,6 +316,7 @@ TEST(WriteFailureCause, EachDestinationSaysWhatFailed) {
   const row table[] = {
       {dir.file("no-such-folder/t.prn"), "printer: " + dir.file("no-such-folder/t.prn") + ": " + std::strerror(ENOENT)},
       {"/dev/full", std::string("printer: /dev/full: ") + std::strerror(ENOSPC)},
+      {fifo, "printer: " + fifo + ": a FIFO that no process is reading"},
       {"|cat >/dev/null; exit 3", "printer: the printer command 'cat >/dev/null; exit 3' ended with exit status 3"},
       {"|true", "printer: the printer command 'true' ended before taking the whole table"},
       {"|kill -TERM $$", "printer: the printer command 'kill -TERM $$' was ended by signal " + std::to_string(SIGTERM) +
@@ -322,6 +336,40 @@ TEST(WriteFailureCause, EachDestinationSaysWhatFailed) {
     EXPECT_EQ(got.status, 1);
     EXPECT_TRUE(is_report_with_cause(got.err, r.printer.empty() ? "CON" : "PRN", r.cause));
   }
+}
+
+// A FIFO with a reader gets the whole table, however slowly it is read.
+TEST(Fifo, WithAReaderGetsTheWholeTable) {
+  scratch_dir dir;
+  const std::string fifo = dir.file("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+  program_run to_file = with_input("2\n370\n1\n\n");
+  to_file.environment = {{"VAPTAB_PRINTER", dir.file("printer")}};
+  const run_result expected = vaptab(to_file);
+  ASSERT_EQ(expected.status, 0) << describe_end(expected);
+  program_run run = with_input("2\n370\n1\n\n");
+  run.environment = {{"VAPTAB_PRINTER", fifo}};
+  // The reader opens the FIFO after the program has started, and reads in
+  // small steps: the program's open must not fail, and its writes wait.
+  std::string got_bytes;
+  std::thread reader([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const int fd = ::open(fifo.c_str(), O_RDONLY);
+    if (fd < 0) return;
+    char buffer[512];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) got_bytes.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+  });
+  // Until the reader is there, the open fails with ENXIO: the program is
+  // started once the reader waits in its open.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const run_result got = vaptab(run);
+  reader.join();
+  ASSERT_TRUE(got.exited) << describe_end(got);
+  EXPECT_EQ(got.status, 0) << escaped(got.err);
+  EXPECT_EQ(got_bytes.size(), file_bytes(dir.file("printer")).size());
+  EXPECT_TRUE(got_bytes == file_bytes(dir.file("printer")));
 }
 
 // ------------------------------------------------------------ the locale
@@ -379,6 +427,46 @@ TEST(Children, GetTheSignalsTheProgramIgnoresAtTheirDefaults) {
     const unsigned long long mask = ignored_signals_in(line);
     EXPECT_FALSE(ignores(mask, SIGPIPE)) << line;
     EXPECT_FALSE(ignores(mask, SIGXFSZ)) << line;
+  }
+}
+
+// Where no process can be started at all (a process limit that the user has
+// reached), the pause says so, naming the interpreter and the cause, and the
+// run goes on. The limit binds only a user other than root: a root test runs
+// the program as nobody.
+TEST(Children, APauseWhereNoInterpreterCanBeStartedSaysWhy) {
+  for (const char* tool : {"/usr/bin/prlimit", "/usr/bin/setpriv"}) {
+    if (::access(tool, X_OK) != 0) GTEST_SKIP() << "needs " << tool;
+  }
+  const std::string again = std::strerror(EAGAIN);
+  const std::string no_shell = "vaptab: pause: command not run: cannot start /bin/sh: " + again + "\n";
+  struct row {
+    const char* comspec;
+    std::string err;
+  };
+  const row table[] = {
+      {nullptr, no_shell},
+      {"/bin/sh", "vaptab: pause: cannot start COMSPEC '/bin/sh': " + again + "; the line goes to /bin/sh\n" + no_shell},
+  };
+  for (const row& r : table) {
+    SCOPED_TRACE(r.comspec != nullptr ? "COMSPEC set" : "COMSPEC unset");
+    scratch_dir dir;
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+    program_run run = with_input("4\n10\n1\n: > '" + dir.file("ran") + "'\n");
+    run.environment = {{"VAPTAB_PRINTER", dir.file("printer")}};
+    if (r.comspec != nullptr) run.environment.emplace_back("COMSPEC", r.comspec);
+    run.arguments = {"--nproc=1", VAPTAB_PROGRAM};
+    std::string program = "/usr/bin/prlimit";
+    if (::geteuid() == 0) {
+      run.arguments.insert(run.arguments.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", program});
+      program = "/usr/bin/setpriv";
+    }
+    const run_result got = run_program(program, run);
+    ASSERT_TRUE(got.exited) << describe_end(got);
+    EXPECT_EQ(got.status, 0) << escaped(got.err);
+    EXPECT_EQ(got.err, r.err);
+    EXPECT_FALSE(file_exists(dir.file("ran")));
+    EXPECT_TRUE(got.out.ends_with(std::string(stop_text) + "\r\n")) << escaped(got.out);
   }
 }
 

@@ -49,6 +49,42 @@ TEST(LinePrinterPages, SplitsTheStreamAsThePrinterDid) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(text_of(lay_out_pages(c.stream)), c.pages) << c.what;
+    // Measured without laying the pages out: how far the pages reach.
+    vaptab::pages::page_extent laid_out;
+    for (const auto& p : lay_out_pages(c.stream)) laid_out.take_in(p);
+    const vaptab::pages::page_extent measured = vaptab::pages::measure_pages(c.stream);
+    EXPECT_EQ(measured.columns, laid_out.columns) << c.what;
+    EXPECT_EQ(measured.lines, laid_out.lines) << c.what;
+  }
+}
+
+// The widest line and the longest page of a stream, measured as the pages
+// are laid out: lines past the form's end and wide overprints count, blank
+// columns and empty lines after the last character do not.
+TEST(LinePrinterPages, AreMeasuredWithoutBeingLaidOut) {
+  struct measure_case {
+    const char* what;
+    std::string stream;
+    int lines_per_form;
+    std::size_t columns, lines;
+  };
+  const measure_case cases[] = {
+      {"the table", table_stream(10.0f, 1000.0f), vaptab::pages::form_lines, 0, 0},
+      {"forms of three lines", "a\r\nb\r\nc\r\nd\r\n\r\n", 3, 1, 3},
+      {"a wide character at the end of the widest line", "ab\r\n\x89\xb7\x89\xb7\x89\xb7", 66, 6, 2},
+      {"blanks after the last character", "ab     \r\n\r\n\r\n", 66, 2, 1},
+      {"an overprint further right, and the column kept past an eject", "abc\r      d\fx", 66, 8, 1},
+  };
+  for (const auto& c : cases) {
+    vaptab::pages::page_extent laid_out;
+    for (const auto& p : lay_out_pages(c.stream, c.lines_per_form)) laid_out.take_in(p);
+    const vaptab::pages::page_extent measured = vaptab::pages::measure_pages(c.stream, c.lines_per_form);
+    EXPECT_EQ(measured.columns, laid_out.columns) << c.what;
+    EXPECT_EQ(measured.lines, laid_out.lines) << c.what;
+    if (c.columns != 0) {
+      EXPECT_EQ(measured.columns, c.columns) << c.what;
+      EXPECT_EQ(measured.lines, c.lines) << c.what;
+    }
   }
 }
 

@@ -134,6 +134,27 @@ TEST(PagesPdf, OverprintedAndWideLinesKeepTheGrid) {
   EXPECT_EQ(placed[0], (std::vector<std::string>{"｢温度｣ ab", "ABZ", wide}));
 }
 
+// A character that no font has is no plain glyph: its line is laid out by
+// Pango as a whole, on the same grid as the lines around it.
+TEST(PagesPdf, ALineWithACharacterNoFontHasKeepsTheGrid) {
+  require_drawing();
+  const vaptab_test::scratch_dir dir;
+  pg::printed_page page;
+  page.lines.resize(2);
+  page.lines[0].columns = {"a", "b", "\xF4\x8F\xBF\xBD", "c", "d"};  // U+10FFFD, private use
+  page.lines[1].columns = {"A", "B", " ", "C", "D"};
+  const std::vector<pg::printed_page> pages{page};
+  const std::string pdf = write_pdf(dir, pages, {pg::a4, "t"});
+  const auto placed = lines_from_positions(pdf, pg::grid_for(pages, pg::a4));
+  ASSERT_EQ(placed.size(), 1u);
+  ASSERT_EQ(placed[0].size(), 2u);
+  // Whatever the reader makes of the box drawn for it, c and d stand in the
+  // fourth and fifth columns.
+  const std::string& first = placed[0][0];
+  EXPECT_TRUE(first.starts_with("ab") && first.ends_with("cd") && first.size() == 5) << first;
+  EXPECT_EQ(placed[0][1], "AB CD");
+}
+
 TEST(PagesPdf, TheJapaneseFontIsEmbedded) {
   require_drawing();
   const vaptab_test::scratch_dir dir;
@@ -241,6 +262,66 @@ TEST(Paper, FromTheLocaleWithoutTouchingTheProgramsLocale) {
   ::setenv("LANG", "en_US.UTF-8", 1);
   EXPECT_EQ(pg::locale_paper().name, "letter");
   EXPECT_STREQ(std::setlocale(LC_PAPER, nullptr), "C");
+}
+
+}  // namespace
+
+namespace {
+
+// A long table's PDF leaves as it is drawn: the pages are taken one at a
+// time, and most of the file has reached the device before the last page is
+// taken, so that memory does not grow with the pages.
+TEST(PdfStream, ALongTableIsWrittenWhileItIsDrawn) {
+  require_drawing();
+  class counted final : public pg::page_source {
+   public:
+    explicit counted(std::string_view stream) : reader_(stream) {}
+    bool next(pg::printed_page& page) override {
+      const bool more = reader_.next(page);
+      taken += more ? 1 : 0;
+      return more;
+    }
+    int taken = 0;
+
+   private:
+    pg::page_reader reader_;
+  };
+  class watching final : public vaptab::output_device {
+   public:
+    explicit watching(const counted& pages) : pages_(pages) {}
+    int write(std::string_view bytes) override {
+      bytes_.append(bytes);
+      taken_at.push_back(pages_.taken);
+      sizes.push_back(bytes.size());
+      return 0;
+    }
+    std::string bytes_;
+    std::vector<int> taken_at;
+    std::vector<std::size_t> sizes;
+
+   private:
+    const counted& pages_;
+  };
+  const std::string stream = table_stream(0.1f, 1000.0f);  // 10,000 rows, 223 pages
+  const int page_count = static_cast<int>(pg::lay_out_pages(stream).size());
+  counted pages(stream);
+  watching device(pages);
+  std::string cause;
+  ASSERT_TRUE(pg::make_pdf(pages, pg::grid_for(pg::lay_out_pages(stream), pg::a4), {pg::a4, "t"}, device, cause))
+      << cause;
+  EXPECT_EQ(pages.taken, page_count);
+  std::size_t before_last = 0;
+  for (std::size_t i = 0; i < device.sizes.size(); ++i) {
+    if (device.taken_at[i] < page_count) before_last += device.sizes[i];
+  }
+  EXPECT_GT(before_last, device.bytes_.size() / 2)
+      << before_last << " of " << device.bytes_.size() << " bytes before the last page";
+
+  // The same file as the pages at hand give (but for the moment it was made).
+  std::string at_hand;
+  ASSERT_TRUE(pg::make_pdf(pg::lay_out_pages(stream), {pg::a4, "t"}, at_hand, cause)) << cause;
+  const std::regex date("/CreationDate \\([^)]*\\)");
+  EXPECT_TRUE(std::regex_replace(at_hand, date, "") == std::regex_replace(device.bytes_, date, ""));
 }
 
 }  // namespace
