@@ -1,4 +1,4 @@
-// Printed pages drawn as a PDF with Cairo and Pango: each line-printer page
+// Printed pages drawn as a PDF with Cairo and HarfBuzz: each line-printer page
 // on a sheet of its own, each character on the printer's column grid.
 #include <algorithm>
 #include <cmath>
@@ -8,42 +8,22 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
-#include <pango/pangocairo.h>
-#include <strings.h>
 
 #include "drawing/cairo_stream.h"
 #include "drawing/drawing.h"
+#include "drawing/fonts.h"
 #include "pages/pdf.h"
 
 namespace vaptab::drawing {
 
-using pages::font_family;
 using pages::page_grid;
 using pages::pdf_settings;
 using pages::printed_line;
 using pages::printed_page;
 
 std::string font_problem() {
-  PangoFontMap* map = pango_cairo_font_map_get_default();
-  PangoContext* context = pango_font_map_create_context(map);
-  PangoFontDescription* wanted = pango_font_description_new();
-  pango_font_description_set_family(wanted, std::string(font_family).c_str());
-  pango_font_description_set_size(wanted, 10 * PANGO_SCALE);
   std::string problem;
-  if (PangoFont* font = pango_font_map_load_font(map, context, wanted)) {
-    PangoFontDescription* got = pango_font_describe(font);
-    const char* family = pango_font_description_get_family(got);
-    if (family == nullptr || ::strcasecmp(family, std::string(font_family).c_str()) != 0) {
-      problem = "font " + std::string(font_family) + " not found (fontconfig offers " +
-                (family != nullptr ? family : "no font") + "; Debian: fonts-ipafont-gothic)";
-    }
-    pango_font_description_free(got);
-    g_object_unref(font);
-  } else {
-    problem = "font " + std::string(font_family) + " not found (Debian: fonts-ipafont-gothic)";
-  }
-  pango_font_description_free(wanted);
-  g_object_unref(context);
+  (void)pages_face(problem);
   return problem;
 }
 
@@ -74,33 +54,22 @@ line_text text_of(const printed_line& line) {
 
 // Puts every glyph on the column grid: a cluster of characters spans as many
 // cells as its characters take columns, whatever the font's own advances.
-void snap_to_grid(PangoLayoutLine* line, const line_text& t, double cell) {
+void snap_to_grid(shaped_words& words, const line_text& t, double cell) {
   int column = 0;
-  const auto x_of = [cell](int col) { return static_cast<int>(std::lround(col * cell * PANGO_SCALE)); };
-  for (GSList* r = line->runs; r != nullptr; r = r->next) {
-    auto* run = static_cast<PangoGlyphItem*>(r->data);
-    PangoGlyphString* glyphs = run->glyphs;
-    const int item_end = run->item->offset + run->item->length;
-    for (int i = 0; i < glyphs->num_glyphs; ++i) {
-      const int start = run->item->offset + glyphs->log_clusters[i];
-      const bool first_of_cluster = i == 0 || glyphs->log_clusters[i] != glyphs->log_clusters[i - 1];
-      if (!first_of_cluster) {
-        glyphs->glyphs[i].geometry.width = 0;
-        continue;
-      }
-      int end = item_end;
-      for (int j = i + 1; j < glyphs->num_glyphs; ++j) {
-        if (glyphs->log_clusters[j] != glyphs->log_clusters[i]) {
-          end = run->item->offset + glyphs->log_clusters[j];
-          break;
-        }
-      }
-      int width = 0;
-      for (int b = start; b < end && b < static_cast<int>(t.columns_at.size()); ++b) width += t.columns_at[static_cast<std::size_t>(b)];
-      glyphs->glyphs[i].geometry.width = x_of(column + width) - x_of(column);
-      glyphs->glyphs[i].geometry.x_offset = 0;
-      column += width;
+  double cluster_x = 0;  // where the font put the cluster's first glyph
+  for (std::size_t i = 0; i < words.glyphs.size(); ++i) {
+    auto& glyph = words.glyphs[i];
+    if (i > 0 && words.cluster_of[i] == words.cluster_of[i - 1]) {
+      // A mark of the cluster keeps its place beside the first glyph.
+      glyph.x = column * cell + (glyph.x - cluster_x);
+      continue;
     }
+    const std::size_t end = i + 1 < words.glyphs.size() ? words.cluster_of[i + 1] : t.text.size();
+    int width = 0;
+    for (std::size_t b = words.cluster_of[i]; b < end && b < t.columns_at.size(); ++b) width += t.columns_at[b];
+    cluster_x = glyph.x;
+    glyph.x = column * cell;
+    column += width;
   }
 }
 
@@ -120,20 +89,14 @@ bool make_pdf(const std::vector<printed_page>& pages, const pdf_settings& settin
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, settings.title.c_str());
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "vaptab");
   cairo_t* cr = cairo_create(surface);
-  PangoLayout* layout = pango_cairo_create_layout(cr);
   cairo_font_options_t* font_options = cairo_font_options_create();
   cairo_font_options_set_hint_metrics(font_options, CAIRO_HINT_METRICS_OFF);
   cairo_font_options_set_hint_style(font_options, CAIRO_HINT_STYLE_NONE);
-  pango_cairo_context_set_font_options(pango_layout_get_context(layout), font_options);
+  cairo_set_font_options(cr, font_options);
   cairo_font_options_destroy(font_options);
-  PangoFontDescription* font = pango_font_description_new();
-  pango_font_description_set_family(font, std::string(font_family).c_str());
-  pango_font_description_set_absolute_size(font, grid.type_size * PANGO_SCALE);
-  pango_layout_set_font_description(layout, font);
-  pango_font_description_free(font);
-  PangoLanguage* japanese = pango_language_from_string("ja");
-  pango_context_set_language(pango_layout_get_context(layout), japanese);
-  pango_layout_context_changed(layout);
+  std::string unused;
+  const face& font = *pages_face(unused);
+  const double baseline = font.ascender * grid.type_size / font.units_per_em;
 
   cairo_set_source_rgb(cr, 0, 0, 0);
   const std::size_t sheets = std::max<std::size_t>(pages.size(), 1);
@@ -143,18 +106,18 @@ bool make_pdf(const std::vector<printed_page>& pages, const pdf_settings& settin
       for (std::size_t i = 0; i < lines.size(); ++i) {
         const line_text t = text_of(lines[i]);
         if (t.text.empty()) continue;
-        pango_layout_set_text(layout, t.text.data(), static_cast<int>(t.text.size()));
-        PangoLayoutLine* line = pango_layout_get_line(layout, 0);
-        snap_to_grid(line, t, grid.cell);
+        // Shaped as Japanese whatever the user's locale, as the printer
+        // prints it.
+        shaped_words words = shape(font, t.text, grid.type_size, "ja");
+        snap_to_grid(words, t, grid.cell);
         // The type stands in the middle of its line's box.
         const double top = grid.top + grid.pitch * static_cast<double>(i) + (grid.pitch - grid.type_size) / 2.0;
-        cairo_move_to(cr, grid.left, top + static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE);
-        pango_cairo_show_layout_line(cr, line);
+        cairo_move_to(cr, grid.left, top + baseline);
+        show(cr, font, grid.type_size, t.text, words);
       }
     }
     cairo_show_page(cr);
   }
-  g_object_unref(layout);
   cairo_destroy(cr);
   return finish_stream(surface, CAIRO_STATUS_SUCCESS, pdf, cause, "make the PDF");
 }
