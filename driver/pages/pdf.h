@@ -16,7 +16,7 @@ namespace vaptab::pages {
 // The pages' font, by its PostScript name: what it is, in every locale.
 inline constexpr std::string_view font_family = "IPAGothic";
 
-// Whether the program can draw: built with Cairo and Pango, and its drawing
+// Whether the program can draw: built with Cairo and HarfBuzz, and its drawing
 // library there to load (drawing/drawing.h).
 bool drawing_supported() noexcept;
 

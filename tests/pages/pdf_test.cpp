@@ -23,7 +23,7 @@ using namespace pages_test;
 namespace pg = vaptab::pages;
 
 void require_drawing() {
-  if (!pg::drawing_supported()) GTEST_SKIP() << "built without Cairo and Pango";
+  if (!pg::drawing_supported()) GTEST_SKIP() << "built without Cairo and HarfBuzz";
   if (const std::string p = pg::font_problem(); !p.empty()) GTEST_SKIP() << p;
   for (const char* t : {"pdfinfo", "pdftotext", "pdffonts"}) {
     if (find_tool(t).empty()) GTEST_SKIP() << t << " not found (Debian: poppler-utils)";
