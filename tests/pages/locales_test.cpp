@@ -1,10 +1,13 @@
 // The pages, the spooler's PDF and the chart are the same in every locale:
 // the user's language must not choose the font, the shaping or the numbers.
-// The Japanese and US locales are compiled with localedef into a folder of
+// The Japanese, US and German locales are compiled with localedef into a folder of
 // the tests' own (LOCPATH), so that "installed" and "not installed" are both
 // the tests' doing, not the machine's.
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -12,9 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "chart/chart.h"
 #include "pages/pdf.h"
 #include "pages_tools.h"
 #include "program.h"
+#include "table/table.h"
 
 namespace {
 
@@ -36,7 +41,8 @@ constexpr locale_source sources[] = {{"C.utf8", "C", "UTF-8"},
                                      {"en_US.utf8", "en_US", "UTF-8"},
                                      {"ja_JP.utf8", "ja_JP", "UTF-8"},
                                      {"ja_JP.eucjp", "ja_JP", "EUC-JP"},
-                                     {"ja_JP.sjis", "ja_JP", "SHIFT_JIS"}};
+                                     {"ja_JP.sjis", "ja_JP", "SHIFT_JIS"},
+                                     {"de_DE.utf8", "de_DE", "UTF-8"}};  // a decimal comma
 const std::vector<std::string> locale_names = {"C", "C.UTF-8", "en_US.UTF-8", "ja_JP.UTF-8", "ja_JP.eucJP", "ja_JP.SJIS"};
 
 // One way the locale reaches the program: the locale named in LANG or in
@@ -255,6 +261,37 @@ TEST_F(EveryLocale, TheFontIsMissingOnlyWhereItIsNotInstalled) {
     EXPECT_EQ(found.err.find("not found"), std::string::npos) << found.err;
     fs::remove(dir.file("t.pdf"));
   }
+}
+
+// A program that links the drawing and sets the C library's locale (here a
+// German one, whose decimal point is a comma) gets the chart of the C
+// locale: the tick labels 0.1, 0.2, ... keep their point.
+TEST_F(EveryLocale, TheChartKeepsItsDecimalPointInAProgramThatSetsTheLocale) {
+  std::vector<vaptab::row_values> rows;
+  for (std::int32_t i = 1; i <= vaptab::row_count(0.6f, 0.1f); ++i) rows.push_back(vaptab::table_row_values(i, 0.1f));
+  std::string in_c, cause;
+  ASSERT_TRUE(vaptab::chart::draw_chart(rows, vaptab::chart::chart_format::pdf, in_c, cause)) << cause;
+  std::string again;
+  ASSERT_TRUE(vaptab::chart::draw_chart(rows, vaptab::chart::chart_format::pdf, again, cause)) << cause;
+  ASSERT_TRUE(undated(again) == undated(in_c)) << "two charts differ in the C locale";
+
+  const char* old_locpath = std::getenv("LOCPATH");
+  const std::string saved_locpath = old_locpath != nullptr ? old_locpath : "";
+  ::setenv("LOCPATH", installed_dir().c_str(), 1);
+  const bool set = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+  const std::string point = std::localeconv()->decimal_point;
+  std::string in_german;
+  const bool drawn = vaptab::chart::draw_chart(rows, vaptab::chart::chart_format::pdf, in_german, cause);
+  std::setlocale(LC_ALL, "C");
+  if (old_locpath != nullptr) {
+    ::setenv("LOCPATH", saved_locpath.c_str(), 1);
+  } else {
+    ::unsetenv("LOCPATH");
+  }
+  ASSERT_TRUE(set) << "de_DE.UTF-8 cannot be set";
+  ASSERT_EQ(point, ",");
+  ASSERT_TRUE(drawn) << cause;
+  EXPECT_TRUE(undated(in_german) == undated(in_c)) << "a different chart";
 }
 
 }  // namespace
