@@ -1,8 +1,8 @@
 // The pages, the spooler's PDF and the chart are the same in every locale:
 // the user's language must not choose the font, the shaping or the numbers.
-// The Japanese, US and German locales are compiled with localedef into a folder of
-// the tests' own (LOCPATH), so that "installed" and "not installed" are both
-// the tests' doing, not the machine's.
+// The Japanese, US and German locales are compiled with localedef into a
+// folder of the tests' own (LOCPATH), so that "installed" and "not
+// installed" are both the tests' doing, not the machine's.
 #include <gtest/gtest.h>
 
 #include <clocale>
