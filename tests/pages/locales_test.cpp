@@ -4,8 +4,10 @@
 // folder of the tests' own (LOCPATH), so that "installed" and "not
 // installed" are both the tests' doing, not the machine's.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <clocale>
+#include <locale.h>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -56,29 +58,66 @@ struct setting {
 
 class EveryLocale : public ::testing::Test {
  protected:
+  // The compiled locales are kept beside the test program, so that the
+  // test processes of one build compile them only once. Where one of them
+  // is missing or cannot be loaded (made by another C library, say), this
+  // process compiles them all into its own folder and uses those, and puts
+  // each in the kept folder whole, by a rename, so that processes running
+  // side by side never see half of one.
   static void SetUpTestSuite() {
     folders_ = new scratch_dir;
-    fs::create_directories(installed_dir());
     fs::create_directories(empty_dir());
+    std::error_code e;
+    const std::string kept = (fs::read_symlink("/proc/self/exe", e).parent_path() / "test-locales").string();
+    bool all_kept = true;
+    for (const auto& s : sources) all_kept = all_kept && loads(kept, s.folder);
+    if (all_kept) {
+      installed_ = kept;
+      return;
+    }
     const std::string localedef = find_tool("localedef");
     if (localedef.empty()) {
       why_not_ = "localedef not found (Debian: libc-bin)";
       return;
     }
+    installed_ = folders_->file("locales");
+    fs::create_directories(installed_);
     for (const auto& s : sources) {
       if (!fs::exists(std::string("/usr/share/i18n/locales/") + s.input)) {
         why_not_ = std::string("no locale source ") + s.input + " (Debian: locales)";
         return;
       }
+      const std::string made = installed_ + "/" + s.folder;
       program_run run;
-      run.arguments = {"--no-warnings=ascii", "-i", s.input, "-f", s.charmap, installed_dir() + "/" + s.folder};
+      run.arguments = {"--no-warnings=ascii", "-i", s.input, "-f", s.charmap, made};
       run.timeout = std::chrono::seconds(120);
-      const run_result made = vaptab_test::run_program(localedef, run);
-      if (!fs::exists(installed_dir() + "/" + s.folder + "/LC_CTYPE")) {
-        why_not_ = std::string("localedef ") + s.folder + " failed: " + made.err;
+      const run_result r = vaptab_test::run_program(localedef, run);
+      if (!loads(installed_, s.folder)) {
+        why_not_ = std::string("localedef ") + s.folder + " failed: " + r.err;
         return;
       }
+      const std::string moving = kept + "/." + s.folder + "." + std::to_string(::getpid());
+      fs::create_directories(kept, e);
+      fs::remove_all(kept + "/" + s.folder, e);
+      fs::copy(made, moving, fs::copy_options::recursive, e);
+      fs::rename(moving, kept + "/" + s.folder, e);
+      fs::remove_all(moving, e);  // where another process came first
     }
+  }
+  // Whether the C library loads the locale from a folder.
+  // (It remembers a locale it could not load: a folder is asked only once.)
+  static bool loads(const std::string& folder, const char* name) {
+    const char* old = std::getenv("LOCPATH");
+    const std::string saved = old != nullptr ? old : "";
+    ::setenv("LOCPATH", folder.c_str(), 1);
+    const locale_t loaded = ::newlocale(LC_ALL_MASK, name, static_cast<locale_t>(nullptr));
+    if (loaded != static_cast<locale_t>(nullptr)) ::freelocale(loaded);
+    if (old != nullptr) {
+      ::setenv("LOCPATH", saved.c_str(), 1);
+    } else {
+      ::unsetenv("LOCPATH");
+    }
+    return loaded != static_cast<locale_t>(nullptr);
   }
   static void TearDownTestSuite() {
     delete folders_;
@@ -91,7 +130,7 @@ class EveryLocale : public ::testing::Test {
     if (find_tool("pdftotext").empty()) GTEST_SKIP() << "pdftotext not found (Debian: poppler-utils)";
   }
 
-  static std::string installed_dir() { return folders_->file("installed"); }
+  static std::string installed_dir() { return installed_; }
   static std::string empty_dir() { return folders_->file("none"); }
 
   static std::vector<setting> settings() {
@@ -126,10 +165,12 @@ class EveryLocale : public ::testing::Test {
   }
 
   static scratch_dir* folders_;
+  static std::string installed_;
   static std::string why_not_;
 };
 
 scratch_dir* EveryLocale::folders_ = nullptr;
+std::string EveryLocale::installed_;
 std::string EveryLocale::why_not_;
 
 // A PDF's bytes without the moment it was made, which is all that may differ
