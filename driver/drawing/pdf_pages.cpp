@@ -94,8 +94,8 @@ bool make_pdf(const std::vector<printed_page>& pages, const pdf_settings& settin
   cairo_font_options_set_hint_style(font_options, CAIRO_HINT_STYLE_NONE);
   cairo_set_font_options(cr, font_options);
   cairo_font_options_destroy(font_options);
-  std::string unused;
-  const face& font = *pages_face(unused);
+  std::string found_above;
+  const face& font = *pages_face(found_above);  // font_problem() said it is there
   const double baseline = font.ascender * grid.type_size / font.units_per_em;
 
   cairo_set_source_rgb(cr, 0, 0, 0);
