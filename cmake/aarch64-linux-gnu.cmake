@@ -22,5 +22,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /usr/aarch64-linux-gnu)
 
 # pkg-config looks only at the target's .pc files: the build machine's own
-# (Cairo and Pango for x86-64, say) would link the wrong architecture.
+# (Cairo and HarfBuzz for x86-64, say) would link the wrong architecture.
 set(ENV{PKG_CONFIG_LIBDIR} "/usr/lib/aarch64-linux-gnu/pkgconfig:/usr/share/pkgconfig")

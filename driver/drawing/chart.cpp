@@ -1,8 +1,9 @@
-// The chart of a table drawn with Cairo and Pango: saturation pressure and
+// The chart of a table drawn with Cairo and HarfBuzz: saturation pressure and
 // the specific volumes against temperature, each on a logarithmic axis; or,
 // for the table by pressure, the saturation temperature and the volumes
 // against the pressure on a logarithmic axis.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -11,11 +12,11 @@
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
-#include <pango/pangocairo.h>
 
 #include "chart/chart.h"
 #include "drawing/cairo_stream.h"
 #include "drawing/drawing.h"
+#include "drawing/fonts.h"
 #include "pages/pdf.h"
 
 namespace vaptab::drawing {
@@ -45,17 +46,7 @@ constexpr colour vapour_colour{0.80, 0.20, 0.10};
 
 class painter {
  public:
-  painter(cairo_t* cr, const chart_range& r) : cr_(cr), r_(r), layout_(pango_cairo_create_layout(cr)) {
-    PangoFontDescription* f = pango_font_description_new();
-    // The proportional face of the pages' font, from the same package.
-    pango_font_description_set_family(f, "IPAPGothic");
-    pango_font_description_set_absolute_size(f, 12 * PANGO_SCALE);
-    pango_layout_set_font_description(layout_, f);
-    pango_font_description_free(f);
-  }
-  ~painter() { g_object_unref(layout_); }
-  painter(const painter&) = delete;
-  painter& operator=(const painter&) = delete;
+  painter(cairo_t* cr, const chart_range& r, const face& font) : cr_(cr), r_(r), font_(font) {}
 
   double x_of(double t) const { return left + (t - r_.t_axis_min) / (r_.t_axis_max - r_.t_axis_min) * plot_w; }
   // By pressure: the pressure decades across, the temperature upright.
@@ -73,18 +64,15 @@ class painter {
 
   // Text with its anchor: ax, ay in 0..1 of its own box (0.5, 0.5 is its middle).
   void text(const std::string& words, double x, double y, double ax, double ay, double size = 12, double angle = 0) {
-    PangoFontDescription* f = pango_font_description_copy(pango_layout_get_font_description(layout_));
-    pango_font_description_set_absolute_size(f, size * PANGO_SCALE);
-    pango_layout_set_font_description(layout_, f);
-    pango_font_description_free(f);
-    pango_layout_set_text(layout_, words.c_str(), -1);
-    int w = 0, h = 0;
-    pango_layout_get_size(layout_, &w, &h);
+    // The chart's words are English, whatever the user's locale.
+    const shaped_words shaped = shape(font_, words, size, "en");
+    const double ascent = font_.ascender * size / font_.units_per_em;
+    const double h = (font_.ascender - font_.descender) * size / font_.units_per_em;
     cairo_save(cr_);
     cairo_translate(cr_, x, y);
     cairo_rotate(cr_, angle);
-    cairo_move_to(cr_, -ax * w / PANGO_SCALE, -ay * h / PANGO_SCALE);
-    pango_cairo_show_layout(cr_, layout_);
+    cairo_move_to(cr_, -ax * shaped.width, -ay * h + ascent);
+    show(cr_, font_, size, words, shaped);
     cairo_restore(cr_);
   }
 
@@ -99,7 +87,7 @@ class painter {
  private:
   cairo_t* cr_;
   chart_range r_;
-  PangoLayout* layout_;
+  const face& font_;
 };
 
 // 10 with the exponent raised and smaller, anchored by its right (ax = 1)
@@ -112,10 +100,11 @@ void decade_label(painter& pt, int n, double x, double y, double ax) {
   pt.text(exponent, x0 + base_w, y - 5, 0, 0.5, 9);
 }
 
+// As %g would give it, with the decimal point whatever the locale.
 std::string number(double v) {
   char b[32];
-  std::snprintf(b, sizeof b, "%g", v);
-  return b;
+  const auto end = std::to_chars(b, b + sizeof b, v, std::chars_format::general, 6).ptr;
+  return std::string(b, end);
 }
 
 // The dashes of a curve where the formulation is extrapolated.
@@ -174,8 +163,8 @@ void series(painter& pt, const std::vector<row_values>& rows, float row_values::
   cairo_set_dash(cr, nullptr, 0, 0);
 }
 
-void draw(cairo_t* cr, const std::vector<row_values>& rows, const chart_range& r) {
-  painter pt(cr, r);
+void draw(cairo_t* cr, const std::vector<row_values>& rows, const chart_range& r, const face& font) {
+  painter pt(cr, r, font);
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
   cairo_set_line_width(cr, 0.5);
@@ -352,6 +341,8 @@ void draw(cairo_t* cr, const std::vector<row_values>& rows, const chart_range& r
 bool draw_chart(const std::vector<row_values>& rows, chart_format format, chart_axis axis, std::string& bytes,
                 std::string& cause) {
   bytes.clear();
+  const face* font = chart_face(cause);
+  if (font == nullptr) return false;
   const chart_range r = range_of(rows, axis);
   cairo_surface_t* surface = nullptr;
   switch (format) {
@@ -370,7 +361,15 @@ bool draw_chart(const std::vector<row_values>& rows, chart_format format, chart_
   }
   cairo_t* cr = cairo_create(surface);
   if (format == chart_format::png) cairo_scale(cr, 2, 2);
-  draw(cr, rows, r);
+  // Set here, not taken from the user's font settings, so that the chart
+  // comes out the same everywhere.
+  cairo_font_options_t* font_options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(font_options, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(font_options, CAIRO_HINT_STYLE_SLIGHT);
+  cairo_font_options_set_antialias(font_options, CAIRO_ANTIALIAS_GRAY);
+  cairo_set_font_options(cr, font_options);
+  cairo_font_options_destroy(font_options);
+  draw(cr, rows, r, *font);
   cairo_show_page(cr);
   cairo_destroy(cr);
   cairo_status_t status = CAIRO_STATUS_SUCCESS;

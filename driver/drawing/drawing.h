@@ -1,5 +1,5 @@
 // Drawing: printed pages made into a PDF and the chart of a table, through
-// Cairo, Pango and fontconfig. They live in a shared library of their own
+// Cairo, HarfBuzz and fontconfig. They live in a shared library of their own
 // that the program loads the first time it draws: those libraries and the
 // thirty-odd they bring take longer to map at every start than a short table
 // takes to write, and most runs draw nothing.
@@ -28,7 +28,7 @@ struct entries {
                      std::string& bytes, std::string& cause);
 };
 
-// Why there is no drawing in a build without Cairo and Pango.
+// Why there is no drawing in a build without Cairo and HarfBuzz.
 inline constexpr std::string_view not_built = "built without PDF support";
 
 // The library's entries, loaded on the first call (once, whichever thread

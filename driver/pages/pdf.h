@@ -15,16 +15,16 @@
 
 namespace vaptab::pages {
 
-// The font family asked of fontconfig.
+// The pages' font, by its PostScript name: what it is, in every locale.
 inline constexpr std::string_view font_family = "IPAGothic";
 
-// Whether the program can draw: built with Cairo and Pango, and its drawing
+// Whether the program can draw: built with Cairo and HarfBuzz, and its drawing
 // library there to load (drawing/drawing.h).
 bool drawing_supported() noexcept;
 
 // Empty when the font is there; otherwise why it is not (no drawing at all
-// in this build, a drawing library that cannot be loaded, or fontconfig
-// offering another family in its place).
+// in this build, a drawing library that cannot be loaded, or no font of
+// that name installed).
 std::string font_problem();
 
 struct pdf_settings {

@@ -1,5 +1,5 @@
 // Whether the program under test draws printed pages (a build with Cairo and
-// Pango), for tests that would otherwise meet both the program's namespace
+// HarfBuzz), for tests that would otherwise meet both the program's namespace
 // and the runner's vaptab().
 #include "pages/pdf.h"
 

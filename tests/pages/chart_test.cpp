@@ -248,7 +248,7 @@ TEST(Chart, OneRowIsADotForEachQuantity) {
 }
 
 TEST(Chart, EachFormatIsAFileOfItsType) {
-  if (!vaptab::pages::drawing_supported()) GTEST_SKIP() << "built without Cairo and Pango";
+  if (!vaptab::pages::drawing_supported()) GTEST_SKIP() << "built without Cairo and HarfBuzz";
   const auto rows = rows_of(1, 370);
   struct type_case {
     ch::chart_format format;
@@ -286,7 +286,7 @@ TEST(Chart, EachFormatIsAFileOfItsType) {
 // axes their quantities and units, and the temperature axis ends at the
 // first whole tick from the last row on.
 TEST(Chart, ItsWordsNameTheFormulationTheUnitsAndTheRange) {
-  if (!vaptab::pages::drawing_supported()) GTEST_SKIP() << "built without Cairo and Pango";
+  if (!vaptab::pages::drawing_supported()) GTEST_SKIP() << "built without Cairo and HarfBuzz";
   if (pages_test::find_tool("pdftotext").empty()) GTEST_SKIP() << "pdftotext not found (Debian: poppler-utils)";
   const vaptab_test::scratch_dir dir;
   std::string bytes, cause;

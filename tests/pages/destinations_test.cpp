@@ -28,7 +28,7 @@ struct way {
 };
 
 TEST(PageDestinations, APdfFileFromEveryWayHoldsTheSamePages) {
-  if (!vaptab::pages::drawing_supported()) GTEST_SKIP() << "built without Cairo and Pango";
+  if (!vaptab::pages::drawing_supported()) GTEST_SKIP() << "built without Cairo and HarfBuzz";
   if (const std::string p = vaptab::pages::font_problem(); !p.empty()) GTEST_SKIP() << p;
   if (find_tool("pdftotext").empty()) GTEST_SKIP() << "pdftotext not found (Debian: poppler-utils)";
   scratch_dir dir;
@@ -105,7 +105,7 @@ TEST(PageDestinations, TheTableByPressureAsAPdf) {
 // screen maps none of them, a PDF maps them. The dynamic loader's own
 // account (LD_DEBUG=files) names every object it opens.
 TEST(PageDestinations, OnlyARunThatDrawsLoadsTheDrawingLibraries) {
-  if (!vaptab::pages::drawing_supported()) GTEST_SKIP() << "built without Cairo and Pango";
+  if (!vaptab::pages::drawing_supported()) GTEST_SKIP() << "built without Cairo and HarfBuzz";
   scratch_dir dir;
   const auto loaded = [](const std::string& err, const std::string& library) {
     for (std::size_t at = 0; at < err.size();) {
@@ -124,7 +124,7 @@ TEST(PageDestinations, OnlyARunThatDrawsLoadsTheDrawingLibraries) {
   ASSERT_TRUE(plain.exited && plain.status == 0) << vaptab_test::describe_end(plain) << plain.err.substr(0, 400);
   EXPECT_FALSE(loaded(plain.err, "libvaptab-drawing.so"));
   EXPECT_FALSE(loaded(plain.err, "libcairo.so"));
-  EXPECT_FALSE(loaded(plain.err, "libpango-1.0.so"));
+  EXPECT_FALSE(loaded(plain.err, "libharfbuzz.so"));
 
   program_run pdf = screen;
   pdf.arguments.insert(pdf.arguments.end(), {"--pdf", dir.file("t.pdf")});
@@ -138,7 +138,7 @@ TEST(PageDestinations, OnlyARunThatDrawsLoadsTheDrawingLibraries) {
 // tables; asked for a PDF it says it cannot load the library and fails,
 // writing no file.
 TEST(PageDestinations, AProgramWithoutItsDrawingLibrarySaysSo) {
-  if (!vaptab::pages::drawing_supported()) GTEST_SKIP() << "built without Cairo and Pango";
+  if (!vaptab::pages::drawing_supported()) GTEST_SKIP() << "built without Cairo and HarfBuzz";
   scratch_dir dir;
   const std::string copy = dir.file("vaptab");
   std::filesystem::copy_file(VAPTAB_PROGRAM, copy);

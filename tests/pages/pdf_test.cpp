@@ -23,7 +23,7 @@ using namespace pages_test;
 namespace pg = vaptab::pages;
 
 void require_drawing() {
-  if (!pg::drawing_supported()) GTEST_SKIP() << "built without Cairo and Pango";
+  if (!pg::drawing_supported()) GTEST_SKIP() << "built without Cairo and HarfBuzz";
   if (const std::string p = pg::font_problem(); !p.empty()) GTEST_SKIP() << p;
   for (const char* t : {"pdfinfo", "pdftotext", "pdffonts"}) {
     if (find_tool(t).empty()) GTEST_SKIP() << t << " not found (Debian: poppler-utils)";
@@ -151,7 +151,13 @@ TEST(PagesPdf, ALineWithACharacterNoFontHasKeepsTheGrid) {
   // Whatever the reader makes of the box drawn for it, c and d stand in the
   // fourth and fifth columns.
   const std::string& first = placed[0][0];
-  EXPECT_TRUE(first.starts_with("ab") && first.ends_with("cd") && first.size() == 5) << first;
+  // The reader gives one character there: the character itself, or a mark
+  // for the box.
+  ASSERT_TRUE(first.starts_with("ab") && first.ends_with("cd") && first.size() > 4) << first;
+  const std::string between = first.substr(2, first.size() - 4);
+  const auto lead = static_cast<unsigned char>(between[0]);
+  const std::size_t one_character = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  EXPECT_EQ(between.size(), one_character) << first;
   EXPECT_EQ(placed[0][1], "AB CD");
 }
 
