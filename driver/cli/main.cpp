@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
 
   // Standard output is read by the user's terminal or tools, so it follows
   // the locale whether it carries the dialogue or a table; the printer keeps
-  // the original's Shift-JIS, and so does standard output when it carries
+  // the texts' Shift-JIS, and so does standard output when it carries
   // the printer's bytes (--raw).
   const text_encoding screen = o.encoding != text_encoding::automatic ? o.encoding
                                : o.raw                                ? text_encoding::shift_jis

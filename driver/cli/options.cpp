@@ -25,7 +25,7 @@ const std::string_view usage_text =
     "The table of saturated water and steam (IFC-67): saturation pressure in MPa and\n"
     "kgf/m2 absolute, specific volumes of the liquid and the vapour, vapour density.\n"
     "Without --step and --max, or --pressures, the program asks for the step, the\n"
-    "maximum temperature and the output, as it always has.\n"
+    "maximum temperature and the output.\n"
     "\n"
     "  --step S        temperature step in deg C: 0.01, 0.1, 1 or 10\n"
     "  --max T         maximum temperature in deg C, above 0\n"

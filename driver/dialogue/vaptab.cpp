@@ -36,9 +36,9 @@ namespace {
 constexpr const char* module = "VAPTAB";
 void at(int statement) noexcept { record_position(module, statement); }
 
-// The original console's clear also put the cursor home; a terminal's ESC [2J
-// leaves it where it was, so a terminal gets the home sequence after it. Any
-// other screen (a file, a pipe) keeps exactly the original's bytes.
+// The clear is meant to put the cursor home too; a terminal's ESC [2J leaves
+// it where it was, so a terminal gets the home sequence after it. Any other
+// screen (a file, a pipe) gets exactly the clear's own bytes.
 void clear_screen(channel& screen, bool screen_is_terminal) {
   constexpr std::string_view cursor_home = "[H";
   if (screen_is_terminal) {

@@ -26,7 +26,7 @@ text_encoding locale_encoding();
 // a service), and the terminals of today are UTF-8: on a terminal that is
 // UTF-8. Anywhere else, and for a locale that names its own character set,
 // locale_encoding() decides, so that a file or a pipe in the C locale gets
-// the original's Shift-JIS bytes.
+// the texts' own Shift-JIS bytes.
 text_encoding screen_encoding(bool screen_is_terminal);
 
 // A device that receives Shift-JIS bytes and writes them in UTF-8.
