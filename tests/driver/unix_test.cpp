@@ -455,7 +455,8 @@ TEST(Children, APauseWhereNoInterpreterCanBeStartedSaysWhy) {
     program_run run = with_input("4\n10\n1\n: > '" + dir.file("ran") + "'\n");
     run.environment = {{"VAPTAB_PRINTER", dir.file("printer")}};
     if (r.comspec != nullptr) run.environment.emplace_back("COMSPEC", r.comspec);
-    run.arguments = {"--nproc=1", VAPTAB_PROGRAM};
+    const scratch_dir installed;
+    run.arguments = {"--nproc=1", program_for_another_user(installed)};
     std::string program = "/usr/bin/prlimit";
     if (::geteuid() == 0) {
       run.arguments.insert(run.arguments.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", program});

@@ -59,12 +59,15 @@ TEST(ProcessLimit, PagesAndChartsAreDrawnWhereNoThreadCanStart) {
   }
   const scratch_dir dir;
   fs::permissions(dir.path(), fs::perms::all);  // for nobody
+  // The build tree may lie where nobody cannot reach (a clone under /root).
+  const scratch_dir installed;
+  const std::string program = vaptab_test::program_for_another_user(installed);
   // The limit holds: the shell cannot start a process (a thread counts
   // the same).
   const run_result shell = run_limited("/bin/sh", {"-c", "true & wait"});
   if (shell.exited && shell.status == 0) SKIP_OR_FAIL("the process limit is not enforced here");
   // The program can run as that user at all.
-  const run_result plain = run_limited(VAPTAB_PROGRAM, {"--step", "10", "--max", "10"});
+  const run_result plain = run_limited(program, {"--step", "10", "--max", "10"});
   if (!plain.exited || plain.status != 0) SKIP_OR_FAIL("the program cannot run as nobody: " + plain.err);
 
   struct drawing_case {
@@ -84,7 +87,7 @@ TEST(ProcessLimit, PagesAndChartsAreDrawnWhereNoThreadCanStart) {
     SCOPED_TRACE(c.name);
     program_run run;
     run.environment = c.environment;
-    const run_result got = run_limited(VAPTAB_PROGRAM, c.arguments, run);
+    const run_result got = run_limited(program, c.arguments, run);
     ASSERT_TRUE(got.exited) << vaptab_test::describe_end(got) << "\n" << got.err;
     EXPECT_EQ(got.status, 0) << got.err;
     EXPECT_EQ(got.err, "");

@@ -40,6 +40,33 @@ class scratch_dir {
   std::filesystem::path path_;
 };
 
+// A copy of the built program, and of its drawing library where it has one,
+// in `dir` laid out as an installation (bin/vaptab, lib/vaptab/), every
+// folder open to all: for a test that runs the program as another user
+// (nobody), who may not reach the build tree (a clone under /root).
+inline std::string program_for_another_user(const scratch_dir& dir) {
+  namespace fs = std::filesystem;
+  const fs::path program = fs::canonical(VAPTAB_PROGRAM);
+  const fs::path root = dir.path();
+  const auto open_to_all = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec;
+  fs::create_directories(root / "bin");
+  fs::create_directories(root / "lib" / "vaptab");
+  for (const fs::path& folder : {root, root / "bin", root / "lib", root / "lib" / "vaptab"}) {
+    fs::permissions(folder, open_to_all);
+  }
+  fs::copy_file(program, root / "bin" / "vaptab", fs::copy_options::overwrite_existing);
+  fs::permissions(root / "bin" / "vaptab", open_to_all);
+  for (const fs::path& library : {program.parent_path() / "libvaptab-drawing.so",
+                                  program.parent_path().parent_path() / "lib" / "vaptab" / "libvaptab-drawing.so"}) {
+    if (!fs::exists(library)) continue;
+    fs::copy_file(library, root / "lib" / "vaptab" / "libvaptab-drawing.so", fs::copy_options::overwrite_existing);
+    fs::permissions(root / "lib" / "vaptab" / "libvaptab-drawing.so", open_to_all);
+    break;
+  }
+  return (root / "bin" / "vaptab").string();
+}
+
 // The whole content of a file; empty when there is none.
 inline std::string file_bytes(const std::string& path) {
   std::string bytes;
