@@ -237,7 +237,7 @@ void draw(cairo_t* cr, const std::vector<row_values>& rows, const chart_range& r
     cairo_arc(cr, x, pt.y_t(critical_temperature), 4, 0, 2 * M_PI);
     cairo_fill(cr);
     cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
-    pt.text("critical point 374.15 °C, 22.12 MPa", x - 6, top + plot_h * 0.55, 1, 0.5, 11);
+    pt.text("critical point 374.15 °C, 22.12 MPa", x + 3, top + plot_h * 0.6, 0.5, 0, 11, -M_PI / 2);
   } else if (r.critical_point_shown && !by_p) {
     const double x = pt.x_of(critical_temperature);
     const double dash[] = {4, 3};
@@ -264,7 +264,7 @@ void draw(cairo_t* cr, const std::vector<row_values>& rows, const chart_range& r
       const double y = pt.y_t(volume_equations_limit);
       pt.line(left, y, left + plot_w, y);
       cairo_set_dash(cr, nullptr, 0, 0);
-      pt.text("350 °C: end of the equations for the volumes", left + plot_w * 0.55, y - 3, 0.5, 1, 11);
+      pt.text("350 °C: end of the equations for the volumes", left + 8, y - 3, 0, 1, 11);
     } else {
       const double x = pt.x_of(volume_equations_limit);
       pt.line(x, top, x, top + plot_h);
@@ -308,22 +308,28 @@ void draw(cairo_t* cr, const std::vector<row_values>& rows, const chart_range& r
   } legend[] = {{pressure_colour, by_p ? "saturation temperature t (left axis)" : "saturation pressure p (left axis)"},
                 {liquid_colour, "v1, saturated liquid (right axis)"},
                 {vapour_colour, "v2, saturated vapour (right axis)"}};
-  double y = top + 14;
+  // By pressure the top left holds the 350 deg C line, and the temperature
+  // never passes the critical point: the legend stands low on the right,
+  // under the curves and clear of the critical pressure's line.
+  const double legend_x = by_p ? pt.x_of_p(critical_pressure) - 290 : left;
+  double y = by_p ? top + plot_h - 90 : top + 14;
   for (const auto& item : legend) {
     pt.colour_of(item.c);
     cairo_set_line_width(cr, 2.5);
-    pt.line(left + 12, y, left + 36, y);
+    pt.line(legend_x + 12, y, legend_x + 36, y);
     cairo_set_source_rgb(cr, 0, 0, 0);
-    pt.text(item.label, left + 42, y, 0, 0.5, 11);
+    pt.text(item.label, legend_x + 42, y, 0, 0.5, 11);
     y += 17;
   }
   cairo_set_source_rgb(cr, 0.4, 0.4, 0.4);
   cairo_set_line_width(cr, 2.5);
   cairo_set_dash(cr, extrapolated_dash, 2, 0);
-  pt.line(left + 12, y, left + 36, y);
+  pt.line(legend_x + 12, y, legend_x + 36, y);
   cairo_set_dash(cr, nullptr, 0, 0);
   cairo_set_source_rgb(cr, 0, 0, 0);
-  pt.text("dashed: extrapolated (volumes above 350 °C, pressure above 374.15 °C)", left + 42, y, 0, 0.5, 11);
+  pt.text(by_p ? "dashed: extrapolated (volumes above 350 °C)"
+               : "dashed: extrapolated (volumes above 350 °C, pressure above 374.15 °C)",
+          legend_x + 42, y, 0, 0.5, 11);
 
   // Title and axis labels.
   cairo_set_source_rgb(cr, 0, 0, 0);
