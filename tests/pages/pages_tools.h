@@ -14,6 +14,13 @@
 #include "pages/line_printer.h"
 #include "records/records.h"
 #include "run_program.h"
+
+// In CI every test must run: there, what stops one is a failure.
+#define SKIP_OR_FAIL(why)                              \
+  do {                                                 \
+    if (std::getenv("CI") != nullptr) FAIL() << (why); \
+    GTEST_SKIP() << (why);                             \
+  } while (0)
 #include "table/table.h"
 
 namespace pages_test {

@@ -25,13 +25,6 @@ using vaptab_test::run_result;
 using vaptab_test::scratch_dir;
 namespace fs = std::filesystem;
 
-// In CI every test must run: there, what stops this one is a failure.
-#define SKIP_OR_FAIL(why)                              \
-  do {                                                 \
-    if (std::getenv("CI") != nullptr) FAIL() << (why); \
-    GTEST_SKIP() << (why);                             \
-  } while (0)
-
 // The command that runs a program under the limit, as a user it binds.
 std::vector<std::string> limited() {
   std::vector<std::string> command;

@@ -26,13 +26,6 @@ using namespace pages_test;
 using vaptab_test::file_bytes;
 namespace fs = std::filesystem;
 
-// In CI every test must run: there, what stops this one is a failure.
-#define SKIP_OR_FAIL(why)                                     \
-  do {                                                        \
-    if (std::getenv("CI") != nullptr) FAIL() << (why);        \
-    GTEST_SKIP() << (why);                                    \
-  } while (0)
-
 // Ends a child that leads a process group of its own, and every process of
 // that group (what it started), and nothing else: SIGTERM, up to five
 // seconds for the leader to end, then SIGKILL for whatever is left of the
