@@ -1,5 +1,5 @@
 // The extended exp and ln over every argument that the table's rows pass to
-// them, against the C library's expl and logl by bits: every row of the four
+// them, against MPFR's correctly rounded values by bits: every row of the four
 // steps up to 2000 deg C, through a build of the routines that hands each
 // argument here (VAPTAB_OBSERVE_EXTENDED_FUNCTIONS). The rows run with no
 // fault tests, so rows beyond the first fault are computed to their end.
@@ -42,7 +42,7 @@ namespace {
 using steam_test::function;
 using steam_test::mismatch_counter;
 
-TEST(TableArguments, EveryArgumentOfTheFourStepsGivesTheLibrarysBits) {
+TEST(TableArguments, EveryArgumentOfTheFourStepsIsCorrectlyRounded) {
   constexpr std::array<float, 4> steps{0.01f, 0.1f, 1.0f, 10.0f};
   mismatch_counter exp(function::exp), ln(function::ln);
   long double exp_lo = 0, exp_hi = 0, ln_lo = 1, ln_hi = 1;
