@@ -7,23 +7,25 @@
 // floating-point technique for extending the available precision", Numer.
 // Math. 18, 1971; D. E. Knuth's TwoSum):
 //
-//   x = k ln2/256 + r, k = nearest integer to x 256/ln2, |r| <= ln2/512 + 2^-60
+//   x = k ln2/256 + r, k = nearest integer to x 256/ln2, |r| <= ln2/512 + 2^-30
 //   e^x = 2^(k >> 8) 2^((k & 255)/256) e^r
 //
-// r = rh + rl comes out within 2^-125 of x - k ln2/256: ln2/256 is held in
-// three parts, the first two of 40 bits so that k times them is exact
-// (|k| < 2^23), x - k l1 is exact (Sterbenz), and (x - k l1) - k l2 is
-// split exactly by TwoSum. e^r - 1 - r is its Taylor polynomial to r^7
-// (the rest below r^8/8! < 2^-91). 2^(j/256) is hi + mid + lo (32, 32 and
-// 64 bits, from tools/extended_tables.cpp); the product of hi + mid by rh
-// is formed exactly from rh split into 32-bit halves.
+// r = rh + rl comes out within 2^-88 of x - k ln2/256: ln2/256 = l1 + l2
+// with l1 of 40 bits, so that k l1 is exact (|k| < 2^23) and so is x - k l1
+// (Sterbenz), and l2 of 64 (k l2 within 2^-90); rl is the error of
+// rh = (x - k l1) - k l2 by Fast2Sum, exact unless |rh| < 2^-25, and then
+// within 2^-88. e^r - 1 - r is its Taylor polynomial to r^7 (the rest below
+// r^8/8! < 2^-91). 2^(j/256) is hi + mid + lo (32, 32 and 53 bits, from
+// tools/extended_tables.cpp), each scaled by 2^(k >> 8) first (exact: for
+// |x| < 11300 every scaled part is normal); the product of hi by rh is
+// formed exactly from rh split into 32-bit halves.
 //
-// Error of h + l against e^x / 2^(k >> 8), with u = 2^-64: the terms of
-// magnitude 2^-20 and below (rl, r rl, the polynomial from r^2, their
-// product by 2^(j/256), and the table's lower parts) are each rounded a few
-// times: at most 12 roundings of values below 2^-19, 2^-19 * 12 u / 2 <
-// 2^-80.5; the polynomial's truncation 2^-91 and the reduction 2^-124
-// beside it; in all under 2^-80 relative to the result (at least 0.998).
+// Error of h + l against e^x, relative, with u = 2^-64: the terms of
+// magnitude 2^-19 and below (rl, rh rl, the polynomial from r^2, their
+// product by 2^(j/256), the table's lower parts) are rounded at most 12
+// times, 12 * 2^-19 u / 2 < 2^-80.5; r's error 2^-88 and the polynomial's
+// truncation 2^-91 beside it: in all under 2^-80 (the result being at least
+// 0.998 before the scaling).
 //
 // The rounding test (Ziv; in the form of F. de Dinechin, C. Lauter and
 // J.-M. Muller, "Fast and correctly rounded logarithms in double-precision",
@@ -33,7 +35,8 @@
 // where |l| is under a quarter of the distance to the next midpoint, l and
 // the error together stay below it; beyond, l 2^-12 exceeds the error. The
 // rest (about one argument in 4,000) goes to the slow path (extended_wide.h),
-// as do the ends of the range where the result overflows or is subnormal.
+// as do the ends of the range (|x| >= 11300), where the result overflows or
+// is subnormal or nearly so.
 //
 // Status flags: overflow (with inexact) when the result is past the largest
 // value, underflow when it is subnormal or zero, invalid for a signalling
@@ -102,8 +105,9 @@ inline long double extended_exp(long double x) noexcept {
 #endif
   using namespace tables;
   const long double magnitude = __builtin_fabsl(x);
-  // e^x is normal and finite for x in (-11355, 11356).
-  if (__builtin_expect(!__builtin_isless(magnitude, 11355.0L), 0)) return extended_exp_beyond(x);  // and NaN
+  // For |x| < 11300, e^x and every part of it below (down to 2^-64 times the
+  // table's lower parts) are normal and finite.
+  if (__builtin_expect(!__builtin_isless(magnitude, 11300.0L), 0)) return extended_exp_beyond(x);  // and NaN
   // |x| < 2^-66: e^x is within 2^-65 of 1 on the near side of the
   // midpoints 1 - 2^-65 and 1 + 2^-64, and 1 + x rounds to 1 as well.
   if (__builtin_expect(magnitude < 0x1p-66L, 0)) return 1.0L + x;
@@ -115,22 +119,23 @@ inline long double extended_exp(long double x) noexcept {
   const exp_entry& T = exp_table[k & 255];
   const long double scale = extended_power_of_two(k >> 8);
 
-  const long double r1 = x - kf * static_cast<long double>(exp_l1);  // exact
-  const long double p2 = kf * static_cast<long double>(exp_l2);      // exact
-  const long double p3 = kf * static_cast<long double>(exp_l3);
+  // r = rh + rl: x - k l1 is exact, k l2 within 2^-90, and rl is the
+  // error of rh by Fast2Sum, exact where |k l2| <= |x - k l1|, within 2^-88
+  // where not (|rh| < 2^-25 there).
+  const long double r1 = x - kf * static_cast<long double>(exp_l1);
+  const long double p2 = kf * exp_l2;
   const long double rh = r1 - p2;
-  const long double z = rh - r1;
-  const long double rl = ((r1 - (rh - z)) - (p2 + z)) - p3;  // TwoSum's error, then the third part
+  const long double rl = (r1 - rh) - p2;
 
   // rh = h32 + l32, each of at most 32 bits (Dekker's split).
   const long double split = rh * static_cast<long double>(0x1.00000001p32);
   const long double h32 = split - (split - rh);
   const long double l32 = rh - h32;
-  const long double hi = static_cast<long double>(T.hi);
+  const long double hi = static_cast<long double>(T.hi) * scale;
   const long double b = hi * h32;  // exact
   const long double s = hi + b;
   const long double es = b - (s - hi);  // exact: |hi| > |b|
-  const long double ml = static_cast<long double>(T.mid) + static_cast<long double>(T.lo);
+  const long double ml = (static_cast<long double>(T.mid) + static_cast<long double>(T.lo)) * scale;
   const long double th = hi + ml;
   const long double near = es + ((ml + hi * l32) + ml * rh);
 
@@ -146,7 +151,7 @@ inline long double extended_exp(long double x) noexcept {
   const long double low = near + th * tail;
   const long double h = s + low;
   const long double l = low - (h - s);
-  if (__builtin_expect(h + l * extended_exp_test == h, 1)) return h * scale;
+  if (__builtin_expect(h + l * extended_exp_test == h, 1)) return h;
   return extended_exp_wide(x);
 }
 

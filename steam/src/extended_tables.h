@@ -6,11 +6,10 @@
 
 namespace steam::detail::tables {
 
-// ln2/256 in three parts: the first two of 40 bits, so that k times them is
-// exact for |k| < 2^24; the third of 53.
+// ln2/256 = l1 + l2, l1 of 40 bits so that k l1 is exact for |k| < 2^24, l2
+// of 64.
 inline constexpr double exp_l1 = 0xb.17217f7d2p-12;
-inline constexpr double exp_l2 = -0x3.08654361c4p-52;
-inline constexpr double exp_l3 = -0xc.67fc0d0950bfp-96;
+inline constexpr long double exp_l2 = -0x3.08654361c4c67fcp-52L;
 // 256/ln2
 inline constexpr double exp_inverse_l = 0x1.71547652b82fep+8;
 
