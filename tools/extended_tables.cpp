@@ -112,20 +112,31 @@ int main() {
     std::printf(";\n\n");
 
     std::printf("// For m within 1/512 of 1 + j/256 (j from -75 to 106): c = 1/(1 + j/256)\n"
-                "// rounded to 32 bits, and -ln c = hi + lo (53 bits each).\n");
+                "// rounded to 32 bits, c - 1, c 2^-64, and -ln c = hi + lo, hi a multiple of\n"
+                "// 2^-48 (so that e ln2_hi + hi is exact), lo of 53 bits.\n");
     std::printf("inline constexpr int ln_first = -75, ln_last = 106;\n");
-    std::printf("struct ln_entry {\n  double c, hi, lo;\n};\n");
+    std::printf("struct ln_entry {\n  double c, c_minus_1, c_scaled, hi, lo;\n};\n");
     std::printf("inline constexpr ln_entry ln_table[ln_last - ln_first + 1] = {\n");
     for (int j = -75; j <= 106; ++j) {
-      big c, cr, v, vr;
+      big c, cr, v, vr, w;
       mpfr_set_si(c.v, 256 + j, MPFR_RNDN);
       mpfr_ui_div(c.v, 256, c.v, MPFR_RNDN);
       std::printf("    {");
       print_rounded(c, 32, "", &cr);
+      mpfr_sub_ui(w.v, cr.v, 1, MPFR_RNDN);
+      std::printf(", ");
+      print_rounded(w, 53, "");
+      mpfr_mul_2si(w.v, cr.v, -64, MPFR_RNDN);
+      std::printf(", ");
+      print_rounded(w, 53, "");
       mpfr_log(v.v, cr.v, MPFR_RNDN);
       mpfr_neg(v.v, v.v, MPFR_RNDN);
+      // hi: v rounded to a multiple of 2^-48
+      mpfr_mul_2ui(w.v, v.v, 48, MPFR_RNDN);
+      mpfr_rint(w.v, w.v, MPFR_RNDN);
+      mpfr_div_2ui(vr.v, w.v, 48, MPFR_RNDN);
       std::printf(", ");
-      print_rounded(v, 53, "", &vr);
+      print_rounded(vr, 53, "");
       mpfr_sub(v.v, v.v, vr.v, MPFR_RNDN);
       std::printf(", ");
       print_rounded(v, 53, "");

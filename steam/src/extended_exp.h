@@ -14,8 +14,8 @@
 // with l1 of 40 bits, so that k l1 is exact (|k| < 2^23) and so is x - k l1
 // (Sterbenz), and l2 of 64 (k l2 within 2^-90); rl is the error of
 // rh = (x - k l1) - k l2 by Fast2Sum, exact unless |rh| < 2^-25, and then
-// within 2^-88. e^r - 1 - r is its Taylor polynomial to r^7 (the rest below
-// r^8/8! < 2^-91). 2^(j/256) is hi + mid + lo (32, 32 and 53 bits, from
+// within 2^-88. e^r - 1 - r is its Taylor polynomial to r^7, from r^4 on in
+// double (the rest below r^8/8! < 2^-91). 2^(j/256) is hi + mid + lo (32, 32 and 53 bits, from
 // tools/extended_tables.cpp), each scaled by 2^(k >> 8) first (exact: for
 // |x| < 11300 every scaled part is normal); the product of hi by rh is
 // formed exactly from rh split into 32-bit halves.
@@ -139,14 +139,14 @@ inline long double extended_exp(long double x) noexcept {
   const long double th = hi + ml;
   const long double near = es + ((ml + hi * l32) + ml * rh);
 
-  // e^r - 1 - rh = rl (1 + rh) + rh^2 (1/2 + rh/6 + ... + rh^5/5040), by
-  // Estrin's scheme for a short chain of dependent operations.
+  // e^r - 1 - rh = rl (1 + rh) + rh^2 (1/2 + rh/6 + q), q = r^2/24 + ... +
+  // r^5/5040 in double (below 2^-23, its error below 2^-76: 2^-95 once
+  // multiplied by r^2).
+  const double rd = static_cast<double>(rh);
+  const double rd2 = rd * rd;
+  const double q = rd2 * ((exp_c4 + rd * exp_c5) + rd2 * (exp_c6 + rd * exp_c7));
   const long double r2 = rh * rh;
-  const long double r4 = r2 * r2;
-  const long double p =
-      ((static_cast<long double>(0.5) + rh * static_cast<long double>(exp_c3)) +
-       r2 * (static_cast<long double>(exp_c4) + rh * static_cast<long double>(exp_c5))) +
-      r4 * (static_cast<long double>(exp_c6) + rh * static_cast<long double>(exp_c7));
+  const long double p = static_cast<long double>(0.5) + (rh * static_cast<long double>(exp_c3) + static_cast<long double>(q));
   const long double tail = (rl + rh * rl) + r2 * p;
   const long double low = near + th * tail;
   const long double h = s + low;

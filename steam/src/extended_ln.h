@@ -13,23 +13,26 @@
 //
 // t is exact in two parts: c is a multiple of 2^-32 and f = fh + fl with fh a
 // multiple of 2^-32 and fl < 2^-32, so (c - 1) + c fh is a multiple of 2^-64
-// below 2^-8 (exact) and c fl a product of two 32-bit values (exact).
-// ln(1 + t) - t + t^2/2 is its Taylor polynomial to t^10 (the rest below
-// |t| 2^-88); t^2/2 is formed exactly from th split into 32-bit halves.
-// -ln c = hi + lo and ln2 = hi + lo (48 bits, so that e hi is exact) come
-// from tools/extended_tables.cpp. The three leading terms e ln2_hi, -ln c
-// and t - th^2/2 are added by Fast2Sum, each at least as large as the next
-// (|ln c| >= 2^-8 > |t| where j is not 0, and ln2 - 0.35 > 2^-8.5).
+// below 2^-8 (exact) and c fl a product of two 32-bit values (exact); c - 1
+// and c 2^-64 come from the table. ln(1 + t) - t + t^2/2 is its Taylor
+// polynomial to t^10 (the rest below |t| 2^-88), from t^5 on in double;
+// t^2/2 is formed exactly from th split into 32-bit halves. -ln c = hi + lo
+// with hi a multiple of 2^-48, and ln2 = hi + lo with hi of 48 bits, so that
+// e ln2_hi + (-ln c)_hi is exact (tools/extended_tables.cpp); t - th^2/2 is
+// added to it by Fast2Sum (|ln c| >= 2^-8 > |t| where j is not 0, and
+// ln2 - 0.35 > 2^-8.5).
 //
 // Error of h + l against ln x, with u = 2^-64: the polynomial from t^3 is
-// below |t| 2^-18.5 and rounded at most 14 times, |t| 2^-18.5 * 14 u <
-// |t| 2^-78.7, and the other low terms (below |t| 2^-40 or ulp(h)) add
-// 2^-100; |t| <= 2 |ln x| where e = j = 0, and |t| < 2^-8 <= |ln x| else:
-// the relative error is below 2^-77.7.
+// below |t| 2^-18.5 and its value has a relative error below 6u (the double
+// part's 2^-71 of 1/3 included), |t| 2^-80.9; the sums of the low terms,
+// below |t| 2^-18, add at most 4 roundings, |t| 2^-81; the constants' lower
+// parts 2^-100. |t| <= 2 |ln x| where e = j = 0, and |t| < 2^-8 <= |ln x|
+// else: the relative error is below 2^-79.
 //
-// The rounding test is that of extended_exp.h with the factor 1 + 2^-10
-// (2^-10 >= 2^67 2^-77.7 (1 + 2^-60)): about one argument in 1,000 goes to
-// the slow path (extended_wide.h), which starts from h.
+// The rounding test is that of extended_exp.h with the factor 1 + 2^-11
+// (2^-11 >= 2^67 2^-79 (1 + 2^-60), with a factor of two to spare): about
+// one argument in 2,000 goes to the slow path (extended_wide.h), which
+// starts from h.
 //
 // ln(+-0) = -inf with divide by zero raised, ln of a negative value or of
 // -inf a NaN with invalid raised, ln(+inf) = +inf, a NaN back quietened.
@@ -75,14 +78,22 @@ inline long double extended_ln_normal(long double x, std::uint64_t significand, 
   const std::int64_t j = (F + (std::int64_t{1} << 55)) >> 56;
   const ln_entry& L = ln_table[j - ln_first];
   const std::int64_t Fl = F & 0xFFFFFFFF;
-  const long double fh = static_cast<long double>(F - Fl) * 0x1p-64L;
-  const long double fl = static_cast<long double>(Fl) * 0x1p-64L;
-  const long double c = static_cast<long double>(L.c);
-  const long double ta = (c - 1.0L) + c * fh;  // exact
-  const long double tb = c * fl;               // exact
+  const long double cs = static_cast<long double>(L.c_scaled);             // c 2^-64
+  const long double ta = static_cast<long double>(L.c_minus_1) + cs * static_cast<long double>(F - Fl);  // exact
+  const long double tb = cs * static_cast<long double>(Fl);                // exact
   const long double th = ta + tb;
   const long double z = th - ta;
   const long double tl = (ta - (th - z)) + (tb - z);
+
+  // ln(1 + t) - t + t^2/2 = t^3 (1/3 - t/4 + q), q = t^2/5 - ... - t^7/10 in
+  // double (below 2^-18, its error below 2^-71: 2^-88 of t once multiplied
+  // by t^3); 1/3 in two parts.
+  const double td = static_cast<double>(th);
+  const double td2 = td * td;
+  const double q = td2 * (((ln_c5 + td * ln_c6) + td2 * (ln_c7 + td * ln_c8)) + (td2 * td2) * (ln_c9 + td * ln_c10));
+  const long double t2 = th * th;
+  const long double c3 = static_cast<long double>(ln_c3_hi) +
+                         (static_cast<long double>(ln_c3_lo) + (th * static_cast<long double>(ln_c4) + static_cast<long double>(q)));
 
   // th = a + b, each of at most 32 bits (Dekker's split): th^2/2 = a^2/2 + (a b + b^2/2).
   const long double split = th * static_cast<long double>(0x1.00000001p32);
@@ -91,25 +102,13 @@ inline long double extended_ln_normal(long double x, std::uint64_t significand, 
   const long double a2 = a * a * static_cast<long double>(0.5);  // exact
   const long double qh = th - a2;
   const long double ql = (th - qh) - a2;  // exact: |th| > a^2/2
-
-  // ln(1 + t) - t + t^2/2 = t^3 (1/3 - t/4 + ... - t^7/10), by Estrin's
-  // scheme for a short chain of dependent operations; 1/3 in two parts.
-  const long double t2 = th * th;
-  const long double t4 = t2 * t2;
-  const auto C = [](double v) { return static_cast<long double>(v); };
-  const long double c3 =
-      C(ln_c3_hi) + ((C(ln_c3_lo) + th * C(ln_c4)) + t2 * (C(ln_c5) + th * C(ln_c6)) +
-                     t4 * ((C(ln_c7) + th * C(ln_c8)) + t2 * (C(ln_c9) + th * C(ln_c10))));
-  const long double rest = (tl * (1.0L - th) - b * (a + b * static_cast<long double>(0.5))) + (t2 * th) * c3;
+  const long double rest = (tl - tl * th) - b * (a + b * static_cast<long double>(0.5)) + (t2 * th) * c3;
 
   const long double ef = static_cast<long double>(e);
-  const long double p1 = ef * static_cast<long double>(ln_ln2_hi);  // exact
-  const long double Lhi = static_cast<long double>(L.hi);
-  const long double s1 = p1 + Lhi;
-  const long double e1 = Lhi - (s1 - p1);
+  const long double s1 = ef * static_cast<long double>(ln_ln2_hi) + static_cast<long double>(L.hi);  // exact
   const long double s2 = s1 + qh;
   const long double e2 = qh - (s2 - s1);
-  const long double low = ((e1 + e2) + ql) + (ef * static_cast<long double>(ln_ln2_lo) + static_cast<long double>(L.lo)) + rest;
+  const long double low = ((e2 + ql) + (ef * static_cast<long double>(ln_ln2_lo) + static_cast<long double>(L.lo))) + rest;
   const long double h = s2 + low;
   const long double l = low - (h - s2);
   if (__builtin_expect(h + l * extended_ln_test == h, 1)) return h;
