@@ -47,6 +47,7 @@ TEST(TableArguments, EveryArgumentOfTheFourStepsIsCorrectlyRounded) {
   mismatch_counter exp(function::exp), ln(function::ln);
   long double exp_lo = 0, exp_hi = 0, ln_lo = 1, ln_hi = 1;
   long rows = 0;
+  unsigned long slow = 0, calls = 0;
   for (const float step : steps) {
     for (int i = 1;; ++i) {
       const float T = steam_test::row_temperature(i, step);
@@ -55,11 +56,14 @@ TEST(TableArguments, EveryArgumentOfTheFourStepsIsCorrectlyRounded) {
       seen().ln.clear();
       seen().on = true;
       steam::table_row r{};
+      const unsigned long slow_before = steam::detail::extended_slow_calls();
       {
         const steam::fp_environment env;
         (void)steam::routine::unchecked_row(T, r, env);
       }
       seen().on = false;
+      slow += steam::detail::extended_slow_calls() - slow_before;
+      calls += seen().exp.size() + seen().ln.size();
       ++rows;
       // Each row takes exp at least in SATPRS and STVL68, and ln in STVL68.
       ASSERT_GE(seen().exp.size(), 2U) << "T = " << T;
@@ -74,8 +78,9 @@ TEST(TableArguments, EveryArgumentOfTheFourStepsIsCorrectlyRounded) {
       }
     }
   }
-  std::printf("%ld rows: %ld exp arguments in [%Lg, %Lg], %ld ln arguments in [%Lg, %Lg]\n", rows, exp.checked(),
-              exp_lo, exp_hi, ln.checked(), ln_lo, ln_hi);
+  std::printf("%ld rows: %ld exp arguments in [%Lg, %Lg], %ld ln arguments in [%Lg, %Lg]; %lu of the %lu calls "
+              "took the slow path\n",
+              rows, exp.checked(), exp_lo, exp_hi, ln.checked(), ln_lo, ln_hi, slow, calls);
   EXPECT_EQ(rows, 200000 + 20000 + 2000 + 200);
   EXPECT_EQ(exp.mismatches(), 0) << "of " << exp.checked();
   EXPECT_EQ(ln.mismatches(), 0) << "of " << ln.checked();
