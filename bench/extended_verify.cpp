@@ -2,11 +2,13 @@
 // extended_ln.h) against GNU MPFR's correctly rounded results, by bits:
 // random arguments over the whole domain of each function, on every core.
 //
-//   extended_verify [ARGUMENTS_PER_FUNCTION [THREADS [SEED]]]
+//   extended_verify [ARGUMENTS_PER_FUNCTION [THREADS [SEED [slow]]]]
 //
 // Prints, for each function, the arguments checked, the results that differ
 // (the first few with %La) and the share of calls that took the slow path;
-// exits 1 if any result differs.
+// exits 1 if any result differs. With "slow", every argument goes straight
+// to the slow path (ln's from the correctly rounded value), which must be
+// correct on its own too.
 #include <mpfr.h>
 
 #include <atomic>
@@ -90,6 +92,18 @@ struct totals {
   std::mutex print;
 };
 
+bool slow_only = false;
+
+long double slow_path(bool is_exp, long double x) {
+  if (is_exp) {
+    const long double a = __builtin_fabsl(x);
+    if (!(a >= 0x1p-66L && a <= 11400.0L)) return steam::detail::extended_exp(x);
+    return steam::detail::extended_exp_wide(x);
+  }
+  if (!(x > 0.0L) || __builtin_isinf(x) || x == 1.0L) return steam::detail::extended_ln(x);
+  return steam::detail::extended_ln_wide(x, steam::detail::extended_ln(x));
+}
+
 void run(bool is_exp, long count, std::uint64_t seed, totals& t) {
   std::mt19937_64 g(seed);
   reference want;
@@ -97,7 +111,9 @@ void run(bool is_exp, long count, std::uint64_t seed, totals& t) {
   const unsigned long slow_before = steam::detail::extended_slow_calls();
   for (long i = 0; i < count; ++i) {
     const long double x = argument(is_exp, g);
-    const long double got = is_exp ? steam::detail::extended_exp(x) : steam::detail::extended_ln(x);
+    const long double got = slow_only      ? slow_path(is_exp, x)
+                            : is_exp       ? steam::detail::extended_exp(x)
+                                           : steam::detail::extended_ln(x);
     const long double w = want(is_exp, x);
     if (!same(got, w) && ++differ <= 5) {
       const std::lock_guard<std::mutex> lock(t.print);
@@ -115,6 +131,7 @@ int main(int argc, char** argv) {
   const long count = argc > 1 ? std::atol(argv[1]) : 100'000'000L;
   const unsigned threads = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : std::thread::hardware_concurrency();
   const std::uint64_t seed = argc > 3 ? std::strtoull(argv[3], nullptr, 0) : 20261221;
+  slow_only = argc > 4 && std::strcmp(argv[4], "slow") == 0;
   int status = 0;
   for (const bool is_exp : {true, false}) {
     totals t;
