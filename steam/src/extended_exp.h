@@ -18,7 +18,7 @@
 // double (the rest below r^8/8! < 2^-91). 2^(j/256) is hi + mid + lo (32, 32 and 53 bits, from
 // tools/extended_tables.cpp), each scaled by 2^(k >> 8) first (exact: for
 // |x| < 11300 every scaled part is normal); the product of hi by rh is
-// formed exactly from rh split into 32-bit halves.
+// formed exactly from rh split into two parts of at most 32 bits.
 //
 // Error of h + l against e^x, relative, with u = 2^-64: the terms of
 // magnitude 2^-19 and below (rl, rh rl, the polynomial from r^2, their
@@ -127,9 +127,9 @@ inline long double extended_exp(long double x) noexcept {
   const long double rh = r1 - p2;
   const long double rl = (r1 - rh) - p2;
 
-  // rh = h32 + l32, each of at most 32 bits (Dekker's split).
-  const long double split = rh * static_cast<long double>(0x1.00000001p32);
-  const long double h32 = split - (split - rh);
+  // rh = h32 + l32: h32 is rh rounded to a multiple of 2^-41 (at most 32
+  // bits, |rh| < 2^-9), by adding and taking away 1.5 2^22.
+  const long double h32 = (rh + static_cast<long double>(0x1.8p22f)) - static_cast<long double>(0x1.8p22f);
   const long double l32 = rh - h32;
   const long double hi = static_cast<long double>(T.hi) * scale;
   const long double b = hi * h32;  // exact
@@ -139,15 +139,16 @@ inline long double extended_exp(long double x) noexcept {
   const long double th = hi + ml;
   const long double near = es + ((ml + hi * l32) + ml * rh);
 
-  // e^r - 1 - rh = rl (1 + rh) + rh^2 (1/2 + rh/6 + q), q = r^2/24 + ... +
-  // r^5/5040 in double (below 2^-23, its error below 2^-76: 2^-95 once
-  // multiplied by r^2).
+  // e^r - 1 - rh = rl (1 + rh) + rh^2 (1/2 + rh/6) + q, q = r^4/24 + ... +
+  // r^7/5040 in double, beside the x87 chain (below 2^-42, its error below
+  // 2^-95).
   const double rd = static_cast<double>(rh);
   const double rd2 = rd * rd;
-  const double q = rd2 * ((exp_c4 + rd * exp_c5) + rd2 * (exp_c6 + rd * exp_c7));
+  const double q = (rd2 * rd2) * ((exp_c4 + rd * exp_c5) + rd2 * (exp_c6 + rd * exp_c7));
   const long double r2 = rh * rh;
-  const long double p = static_cast<long double>(0.5) + (rh * static_cast<long double>(exp_c3) + static_cast<long double>(q));
-  const long double tail = (rl + rh * rl) + r2 * p;
+  const long double tail =
+      ((rl + rh * rl) + r2 * (static_cast<long double>(0.5) + rh * static_cast<long double>(exp_c3))) +
+      static_cast<long double>(q);
   const long double low = near + th * tail;
   const long double h = s + low;
   const long double l = low - (h - s);
