@@ -18,9 +18,9 @@
 //             speed reference, not a second implementation (its digits are not
 //             the table's).
 //
-// The extended exp and ln the routines call, and the C library's expl and
-// logl whose bits they give, one call per iteration over arguments of the
-// table's range.
+// The extended exp and ln the routines call (correctly rounded), and the C
+// library's expl and logl beside them, one call per iteration over arguments
+// of the table's range.
 //
 // All run over the same temperatures spread from 0.01 to 370 deg C, one row
 // per iteration. The program prints both times and their ratio at the end.

@@ -4,11 +4,9 @@
 // others), and on request (VAPTAB_SOFT_EXTENDED) for any machine: MPFR numbers
 // of 64-bit precision, held to the exponent range and the subnormals of the
 // 80-bit format, every operation rounded to nearest with ties to even. The
-// results are those of the x87 path bit for bit, so the table's last digits
-// are the same on every CPU. The one place where the two may differ is the
-// logarithm and the exponential: these are correctly rounded here, while the
-// platform's long double functions are accurate to about one unit in the last
-// place.
+// results are those of the x87 path bit for bit, the logarithm and the
+// exponential included (correctly rounded on both paths), so the table's
+// last digits are the same on every CPU.
 //
 // MPFR writes a number as 0.m * 2^e with 1/2 <= 0.m < 1. A real10 keeps the
 // 64-bit significand m in one limb beside e and MPFR's signed kind (NaN,

@@ -1,23 +1,53 @@
-// The exponential of an extended value, extended in and out: the C library's
-// x87 algorithm for expl on x86-64, instruction for instruction, so that it
-// gives the library's bits for every argument, without what the routines'
-// environment makes unnecessary. The library saves the control word, loads
-// one with rounding to nearest for its two frndint and loads the caller's
-// back (two fldcw, each serialising the x87 unit), and goes through a wrapper
-// that sets errno; every entry of ours already computes with rounding to
-// nearest, 64-bit precision and every exception masked (fp_environment.h),
-// and the routines read no errno. The status flags are raised as the
-// library raises them: overflow and underflow by the scaling, invalid only
-// for a signalling NaN.
+// The exponential of an extended value, extended in and out, correctly
+// rounded (to nearest, ties to even) for every argument.
 //
-// The reduction: x log2(e) = i + f with i an integer and |f| <= 1/2, and
-// e^x = 2^i 2^f. For f to be good to the last bit, x = xi + xf (xi an
-// integer) and log2(e) = c0 + c1, where c0 has few enough bits that c0 xi is
-// exact: f = (c0 xi - i) + c0 xf + c1 x.
+// Fast path, table-driven after P. T. P. Tang, "Table-driven implementation
+// of the exponential function in IEEE floating-point arithmetic", ACM TOMS
+// 15(2), 1989, carried in pairs of extended values (T. J. Dekker, "A
+// floating-point technique for extending the available precision", Numer.
+// Math. 18, 1971; D. E. Knuth's TwoSum):
+//
+//   x = k ln2/256 + r, k = nearest integer to x 256/ln2, |r| <= ln2/512 + 2^-30
+//   e^x = 2^(k >> 8) 2^((k & 255)/256) e^r
+//
+// r = rh + rl comes out within 2^-88 of x - k ln2/256: ln2/256 = l1 + l2
+// with l1 of 40 bits, so that k l1 is exact (|k| < 2^23) and so is x - k l1
+// (Sterbenz), and l2 of 64 (k l2 within 2^-90); rl is the error of
+// rh = (x - k l1) - k l2 by Fast2Sum, exact unless |rh| < 2^-25, and then
+// within 2^-88. e^r - 1 - r is its Taylor polynomial to r^7, from r^4 on in
+// double (the rest below r^8/8! < 2^-91). 2^(j/256) is hi + mid + lo (32, 32 and 53 bits, from
+// tools/extended_tables.cpp), each scaled by 2^(k >> 8) first (exact: for
+// |x| < 11300 every scaled part is normal); the product of hi by rh is
+// formed exactly from rh split into two parts of at most 32 bits.
+//
+// Error of h + l against e^x, relative, with u = 2^-64: the terms of
+// magnitude 2^-19 and below (rl, rh rl, the polynomial from r^2, their
+// product by 2^(j/256), the table's lower parts) are rounded at most 12
+// times, 12 * 2^-19 u / 2 < 2^-80.5; r's error 2^-88 and the polynomial's
+// truncation 2^-91 beside it: in all under 2^-80 (the result being at least
+// 0.998 before the scaling).
+//
+// The rounding test (Ziv; in the form of F. de Dinechin, C. Lauter and
+// J.-M. Muller, "Fast and correctly rounded logarithms in double-precision",
+// RAIRO-ITA 41, 2007): with h + l the result, |l| <= half an ulp of h and a
+// relative error below eps, h is the correctly rounded value if
+// h + l (1 + 2^-12) rounds to h, as long as 2^-12 >= 2^67 eps (1 + 2^-60):
+// where |l| is under a quarter of the distance to the next midpoint, l and
+// the error together stay below it; beyond, l 2^-12 exceeds the error. The
+// rest (about one argument in 4,000) goes to the slow path (extended_wide.h),
+// as do the ends of the range (|x| >= 11300), where the result overflows or
+// is subnormal or nearly so.
+//
+// Status flags: overflow (with inexact) when the result is past the largest
+// value, underflow when it is subnormal or zero, invalid for a signalling
+// NaN; nothing else but inexact.
 #pragma once
 
-#include <cfloat>
-#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "extended_tables.h"
+#include "extended_wide.h"
 
 namespace steam::detail {
 
@@ -26,90 +56,104 @@ namespace steam::detail {
 void observe_extended_exp(long double x) noexcept;
 #endif
 
-#if defined(__x86_64__) || defined(__i386__)
+// 1 + 2^-12: the rounding test's factor.
+inline constexpr long double extended_exp_test = 0x1.001p0L;
 
-// |x| in [2^-67, 2^15): the reduction, 2^f - 1 by f2xm1, and the scaling.
-inline long double extended_exp_reduced(long double x) noexcept {
-  static constexpr long double c0 = 0x1.7154p+0L;               // log2(e) to 16 bits
-  static constexpr long double c1 = 0xeca5705fc2eefa20p-81L;     // log2(e) - c0
-  long double r;
-  // The operand order is the library's (AT&T fsubp %st, %st(2) is st(2) =
-  // st(0) - st(2) in gas), so that every intermediate rounds as there. It
-  // pushes five values onto its argument. GCC keeps room for them when five
-  // registers are clobbered, and may then leave two values of its own on the
-  // stack across the sequence, which it would otherwise store and load again
-  // (a row's pair of lanes holds that many). Clang takes x87 clobbers only
-  // as the registers right below the operands, so there all seven go.
-  __asm__(
-      "fldl2e\n\t"                // log2e : x
-      "fmul %%st(1), %%st\n\t"    // x log2e : x
-      "frndint\n\t"               // i : x
-      "fld %%st(1)\n\t"           // x : i : x
-      "frndint\n\t"               // xi : i : x
-      "fld %%st(1)\n\t"           // i : xi : i : x
-      "fldt %[c0]\n\t"            // c0 : i : xi : i : x
-      "fld %%st(2)\n\t"           // xi : c0 : i : xi : i : x
-      "fmul %%st(1), %%st\n\t"    // c0 xi : c0 : i : xi : i : x
-      "fsubp %%st, %%st(2)\n\t"   // c0 : f = c0 xi - i : xi : i : x
-      "fld %%st(4)\n\t"           // x : c0 : f : xi : i : x
-      "fsub %%st(3), %%st\n\t"    // xf : c0 : f : xi : i : x
-      "fmulp %%st, %%st(1)\n\t"   // c0 xf : f : xi : i : x
-      "faddp %%st, %%st(1)\n\t"   // f + c0 xf : xi : i : x
-      "fldt %[c1]\n\t"            // c1 : f : xi : i : x
-      "fmul %%st(4), %%st\n\t"    // c1 x : f : xi : i : x
-      "faddp %%st, %%st(1)\n\t"   // f + c1 x : xi : i : x
-      "f2xm1\n\t"                 // 2^f - 1 : xi : i : x
-      "fld1\n\t"
-      "faddp %%st, %%st(1)\n\t"   // 2^f : xi : i : x
-      "fstp %%st(1)\n\t"          // 2^f : i : x
-      "fscale\n\t"                // 2^f 2^i : i : x
-      "fstp %%st(1)\n\t"          // e^x : x
-      "fstp %%st(1)"              // e^x
-      : "=t"(r)
-      : "0"(x), [c0] "m"(c0), [c1] "m"(c1)
-#if defined(__clang__)
-      : "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
-#else
-      : "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
-#endif
-  // A result below the normal range raises underflow, as the library's does.
-  if (__builtin_expect(r < LDBL_MIN, 0)) {
-    volatile long double square = r * r;
-    (void)square;
+// NaN, an infinity, or a result that overflows or is subnormal.
+[[gnu::cold, gnu::noinline]] inline long double extended_exp_beyond(long double x) noexcept {
+  if (x != x) return x + x;  // quiet, invalid for a signalling NaN
+  if (__builtin_isinf(x)) return x > 0.0L ? x : 0.0L;
+  if (x > 11357.0L) {  // e^x > 2^16384
+    volatile long double huge = 0x1p16383L;
+    return huge * huge;  // +inf, overflow
+  }
+  long double r = 0.0L;
+  if (x > -11400.0L) r = extended_exp_wide(x);  // else e^x < 2^-16446: rounds to 0
+  if (r == __builtin_infl()) {
+    volatile long double huge = 0x1p16383L;
+    return huge * huge;
+  }
+  if (r < 0x1p-16382L) {
+    volatile long double tiny = 0x1p-16382L;
+    volatile long double underflow = tiny * tiny;
+    (void)underflow;
   }
   return r;
 }
 
-// NaN, an infinity, or |x| >= 2^15, where e^x is beyond the range anyway:
-// NaN quietened, e^+inf = +inf, e^-inf = +0, and a finite argument clamped to
-// +-2^15, whose scaling overflows to +inf or underflows to +0 with its flag.
-[[gnu::cold, gnu::noinline]] inline long double extended_exp_beyond(long double x) noexcept {
-  if (x != x) return x + x;
-  if (__builtin_isinf(x)) return x > 0.0L ? x : 0.0L;
-  return extended_exp_reduced(x > 0.0L ? 0x1p15L : -0x1p15L);
+// 2^m for m in the normal exponents: by the bits of a double where it has
+// them (an 8-byte store and load), else by those of the extended value.
+[[gnu::cold, gnu::noinline]] inline long double extended_power_of_two_far(int m) noexcept {
+  const std::uint64_t significand = std::uint64_t{1} << 63;
+  const std::uint16_t exponent = static_cast<std::uint16_t>(m + 16383);
+  long double p = 0.0L;
+  std::memcpy(&p, &significand, 8);
+  std::memcpy(reinterpret_cast<unsigned char*>(&p) + 8, &exponent, 2);
+  return p;
+}
+inline long double extended_power_of_two(int m) noexcept {
+  if (__builtin_expect(m < -1022 || m > 1023, 0)) return extended_power_of_two_far(m);
+  const std::uint64_t bits = static_cast<std::uint64_t>(m + 1023) << 52;
+  double p;
+  std::memcpy(&p, &bits, 8);
+  return static_cast<long double>(p);
 }
 
 inline long double extended_exp(long double x) noexcept {
 #ifdef VAPTAB_OBSERVE_EXTENDED_FUNCTIONS
   observe_extended_exp(x);
 #endif
+  using namespace tables;
   const long double magnitude = __builtin_fabsl(x);
-  if (__builtin_expect(__builtin_isless(magnitude, 0x1p15L), 1)) {  // quiet for a NaN
-    if (__builtin_expect(magnitude >= 0x1p-67L, 1)) return extended_exp_reduced(x);
-    return 1.0L + x;  // 2^-67 and less: the sum rounds as e^x would
-  }
-  return extended_exp_beyond(x);
+  // For |x| < 11300, e^x and every part of it below (down to 2^-64 times the
+  // table's lower parts) are normal and finite.
+  if (__builtin_expect(!__builtin_isless(magnitude, 11300.0L), 0)) return extended_exp_beyond(x);  // and NaN
+  // |x| < 2^-66: e^x is within 2^-65 of 1 on the near side of the
+  // midpoints 1 - 2^-65 and 1 + 2^-64, and 1 + x rounds to 1 as well.
+  if (__builtin_expect(magnitude < 0x1p-66L, 0)) return 1.0L + x;
+
+  const long double shifter = 0x1.8p63L;  // adding it rounds |t| < 2^62 to an integer
+  const long double kf = (x * static_cast<long double>(exp_inverse_l) + shifter) - shifter;
+  int k;
+  __asm__("fistl %0" : "=m"(k) : "t"(kf));  // exact: kf is an integer
+  const exp_entry& T = exp_table[k & 255];
+  const long double scale = extended_power_of_two(k >> 8);
+
+  // r = rh + rl: x - k l1 is exact, k l2 within 2^-90, and rl is the
+  // error of rh by Fast2Sum, exact where |k l2| <= |x - k l1|, within 2^-88
+  // where not (|rh| < 2^-25 there).
+  const long double r1 = x - kf * static_cast<long double>(exp_l1);
+  const long double p2 = kf * exp_l2;
+  const long double rh = r1 - p2;
+  const long double rl = (r1 - rh) - p2;
+
+  // rh = h32 + l32: h32 is rh rounded to a multiple of 2^-41 (at most 32
+  // bits, |rh| < 2^-9), by adding and taking away 1.5 2^22.
+  const long double h32 = (rh + static_cast<long double>(0x1.8p22f)) - static_cast<long double>(0x1.8p22f);
+  const long double l32 = rh - h32;
+  const long double hi = static_cast<long double>(T.hi) * scale;
+  const long double b = hi * h32;  // exact
+  const long double s = hi + b;
+  const long double es = b - (s - hi);  // exact: |hi| > |b|
+  const long double ml = (static_cast<long double>(T.mid) + static_cast<long double>(T.lo)) * scale;
+  const long double th = hi + ml;
+  const long double near = es + ((ml + hi * l32) + ml * rh);
+
+  // e^r - 1 - rh = rl (1 + rh) + rh^2 (1/2 + rh/6) + q, q = r^4/24 + ... +
+  // r^7/5040 in double, beside the x87 chain (below 2^-42, its error below
+  // 2^-95).
+  const double rd = static_cast<double>(rh);
+  const double rd2 = rd * rd;
+  const double q = (rd2 * rd2) * ((exp_c4 + rd * exp_c5) + rd2 * (exp_c6 + rd * exp_c7));
+  const long double r2 = rh * rh;
+  const long double tail =
+      ((rl + rh * rl) + r2 * (static_cast<long double>(0.5) + rh * static_cast<long double>(exp_c3))) +
+      static_cast<long double>(q);
+  const long double low = near + th * tail;
+  const long double h = s + low;
+  const long double l = low - (h - s);
+  if (__builtin_expect(h + l * extended_exp_test == h, 1)) return h;
+  return extended_exp_wide(x);
 }
-
-#else
-
-inline long double extended_exp(long double x) noexcept {
-#ifdef VAPTAB_OBSERVE_EXTENDED_FUNCTIONS
-  observe_extended_exp(x);
-#endif
-  return std::exp(x);
-}
-
-#endif
 
 }  // namespace steam::detail

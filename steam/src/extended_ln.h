@@ -1,17 +1,49 @@
-// The natural logarithm of an extended value, extended in and out: the C
-// library's x87 algorithm for logl on x86-64, so that it gives the library's
-// bits for every argument, without its wrapper's errno. The result is
-// ln(2) log2(x) by fyl2x, or, where x is near 1, ln(2) log2(1 + t) with
-// t = x - 1 by fyl2xp1, which keeps the digits that x - 1 cancels; 0.29 is
-// only a bound safely inside fyl2xp1's range (|t| < 1 - 1/sqrt(2)), and it
-// is the library's double, not the extended 0.29.
+// The natural logarithm of an extended value, extended in and out,
+// correctly rounded (to nearest, ties to even) for every argument.
 //
-// Zero and negative arguments come out as the library's wrapper makes them:
-// ln(+-0) = -inf with divide by zero raised, ln(x < 0) and ln(-inf) its
-// positive quiet NaN with invalid raised; a NaN comes back quietened.
+// Fast path, table-driven after P. T. P. Tang, "Table-driven implementation
+// of the logarithm function in IEEE floating-point arithmetic", ACM TOMS
+// 16(4), 1990, carried in pairs of extended values (Dekker 1971, Knuth's
+// TwoSum):
+//
+//   x = 2^e m, m in [sqrt(1/2), sqrt 2), m = 1 + f with f = F 2^-64 exactly
+//   j = nearest integer to 256 f, c = 1/(1 + j/256) to 32 bits (c = 1 at j = 0)
+//   t = c m - 1, |t| <= 2^-8.5
+//   ln x = e ln2 + (-ln c) + ln(1 + t)
+//
+// t is exact in two parts: c is a multiple of 2^-32 and f = fh + fl with fh a
+// multiple of 2^-32 and fl < 2^-32, so (c - 1) + c fh is a multiple of 2^-64
+// below 2^-8 (exact) and c fl a product of two 32-bit values (exact); c - 1
+// and c 2^-64 come from the table. ln(1 + t) - t + t^2/2 is its Taylor
+// polynomial to t^10 (the rest below |t| 2^-88), from t^5 on in double;
+// t^2/2 is formed exactly from th split into 32-bit halves. -ln c = hi + lo
+// with hi a multiple of 2^-48, and ln2 = hi + lo with hi of 48 bits, so that
+// e ln2_hi + (-ln c)_hi is exact (tools/extended_tables.cpp); t - th^2/2 is
+// added to it by Fast2Sum (|ln c| >= 2^-8 > |t| where j is not 0, and
+// ln2 - 0.35 > 2^-8.5).
+//
+// Error of h + l against ln x, with u = 2^-64: the polynomial from t^3 is
+// below |t| 2^-18.5 and its value has a relative error below 6u (the double
+// part's 2^-71 of 1/3 included), |t| 2^-80.9; the sums of the low terms,
+// below |t| 2^-18, add at most 4 roundings, |t| 2^-81; the constants' lower
+// parts 2^-100. |t| <= 2 |ln x| where e = j = 0, and |t| < 2^-8 <= |ln x|
+// else: the relative error is below 2^-79.
+//
+// The rounding test is that of extended_exp.h with the factor 1 + 2^-11
+// (2^-11 >= 2^67 2^-79 (1 + 2^-60), with a factor of two to spare): about
+// one argument in 2,000 goes to the slow path (extended_wide.h), which
+// starts from h.
+//
+// ln(+-0) = -inf with divide by zero raised, ln of a negative value or of
+// -inf a NaN with invalid raised, ln(+inf) = +inf, a NaN back quietened.
 #pragma once
 
-#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+#include "extended_tables.h"
+#include "extended_wide.h"
 
 namespace steam::detail {
 
@@ -20,47 +52,90 @@ namespace steam::detail {
 void observe_extended_ln(long double x) noexcept;
 #endif
 
-#if defined(__x86_64__) || defined(__i386__)
+// 1 + 2^-11: the rounding test's factor.
+inline constexpr long double extended_ln_test = 0x1.002p0L;
 
 [[gnu::cold, gnu::noinline]] inline long double extended_ln_not_positive(long double x) noexcept {
-  if (x != x) return x + x;
+  if (x != x) return x + x;  // quiet, invalid for a signalling NaN
   volatile long double zero = 0.0L;
-  if (x == 0.0L) {
-    volatile long double quotient = 1.0L / zero;  // divide by zero
-    (void)quotient;
-    return -__builtin_infl();
+  if (x == 0.0L) return -1.0L / zero;  // -inf, divide by zero
+  volatile long double invalid = zero / zero;  // invalid
+  (void)invalid;
+  return std::numeric_limits<long double>::quiet_NaN();
+}
+
+// x = significand 2^(e - 63) with the significand's top bit set: ln x.
+inline long double extended_ln_normal(long double x, std::uint64_t significand, int e) noexcept {
+  using namespace tables;
+  const std::uint64_t frac = significand & ~(std::uint64_t{1} << 63);
+  std::int64_t F;  // m - 1 = F 2^-64
+  if (frac < 0x3504F333F9DE6484U) {  // m = 1 + frac 2^-63 < sqrt 2
+    F = static_cast<std::int64_t>(frac << 1);
+  } else {  // m / 2, in [sqrt(1/2), 1)
+    F = static_cast<std::int64_t>(frac) + INT64_MIN;  // frac - 2^63
+    ++e;
   }
-  volatile long double quotient = zero / zero;  // invalid
-  (void)quotient;
-  return static_cast<long double>(__builtin_nanf(""));
+  const std::int64_t j = (F + (std::int64_t{1} << 55)) >> 56;
+  const ln_entry& L = ln_table[j - ln_first];
+  const std::int64_t Fl = F & 0xFFFFFFFF;
+  const long double cs = static_cast<long double>(L.c_scaled);             // c 2^-64
+  const long double ta = static_cast<long double>(L.c_minus_1) + cs * static_cast<long double>(F - Fl);  // exact
+  const long double tb = cs * static_cast<long double>(Fl);                // exact
+  const long double th = ta + tb;
+  const long double z = th - ta;
+  const long double tl = (ta - (th - z)) + (tb - z);
+
+  // ln(1 + t) - t + t^2/2 = t^3 (1/3 - t/4 + q), q = t^2/5 - ... - t^7/10 in
+  // double (below 2^-18, its error below 2^-71: 2^-88 of t once multiplied
+  // by t^3); 1/3 in two parts.
+  const double td = static_cast<double>(th);
+  const double td2 = td * td;
+  const double q = td2 * (((ln_c5 + td * ln_c6) + td2 * (ln_c7 + td * ln_c8)) + (td2 * td2) * (ln_c9 + td * ln_c10));
+  const long double t2 = th * th;
+  const long double c3 = static_cast<long double>(ln_c3_hi) +
+                         (static_cast<long double>(ln_c3_lo) + (th * static_cast<long double>(ln_c4) + static_cast<long double>(q)));
+
+  // th = a + b, each of at most 32 bits (Dekker's split): th^2/2 = a^2/2 + (a b + b^2/2).
+  const long double split = th * static_cast<long double>(0x1.00000001p32);
+  const long double a = split - (split - th);
+  const long double b = th - a;
+  const long double a2 = a * a * static_cast<long double>(0.5);  // exact
+  const long double qh = th - a2;
+  const long double ql = (th - qh) - a2;  // exact: |th| > a^2/2
+  const long double rest = (tl - tl * th) - b * (a + b * static_cast<long double>(0.5)) + (t2 * th) * c3;
+
+  const long double ef = static_cast<long double>(e);
+  const long double s1 = ef * static_cast<long double>(ln_ln2_hi) + static_cast<long double>(L.hi);  // exact
+  const long double s2 = s1 + qh;
+  const long double e2 = qh - (s2 - s1);
+  const long double low = ((e2 + ql) + (ef * static_cast<long double>(ln_ln2_lo) + static_cast<long double>(L.lo))) + rest;
+  const long double h = s2 + low;
+  const long double l = low - (h - s2);
+  if (__builtin_expect(h + l * extended_ln_test == h, 1)) return h;
+  return extended_ln_wide(x, h);
+}
+
+[[gnu::cold, gnu::noinline]] inline long double extended_ln_beyond(long double x) noexcept {
+  if (!__builtin_isgreater(x, 0.0L)) return extended_ln_not_positive(x);
+  if (__builtin_isinf(x)) return x;
+  // A subnormal: its significand shifted up to the top bit.
+  std::uint64_t s;
+  std::memcpy(&s, &x, 8);
+  const int shift = __builtin_clzll(s);
+  return extended_ln_normal(x, s << shift, -16382 - shift);
 }
 
 inline long double extended_ln(long double x) noexcept {
 #ifdef VAPTAB_OBSERVE_EXTENDED_FUNCTIONS
   observe_extended_ln(x);
 #endif
-  if (__builtin_expect(!__builtin_isgreater(x, 0.0L), 0)) return extended_ln_not_positive(x);  // quiet for a NaN
-  long double ln2;
-  __asm__("fldln2" : "=t"(ln2));
-  long double r;
-  const long double t = x - 1.0L;
-  if (__builtin_fabsl(t) > static_cast<long double>(0.29)) {
-    __asm__("fyl2x" : "=t"(r) : "0"(x), "u"(ln2) : "st(1)");
-  } else {
-    __asm__("fyl2xp1" : "=t"(r) : "0"(t), "u"(ln2) : "st(1)");
-  }
-  return r;
+  std::uint64_t significand;
+  std::uint16_t sign_exponent;
+  std::memcpy(&significand, &x, 8);
+  std::memcpy(&sign_exponent, reinterpret_cast<const unsigned char*>(&x) + 8, 2);
+  // Positive, normal and finite: the sign bit clear, the exponent neither 0 nor all ones.
+  if (__builtin_expect(sign_exponent - 1U >= 0x7FFEU, 0)) return extended_ln_beyond(x);
+  return extended_ln_normal(x, significand, sign_exponent - 16383);
 }
-
-#else
-
-inline long double extended_ln(long double x) noexcept {
-#ifdef VAPTAB_OBSERVE_EXTENDED_FUNCTIONS
-  observe_extended_ln(x);
-#endif
-  return std::log(x);
-}
-
-#endif
 
 }  // namespace steam::detail

@@ -4,12 +4,9 @@
 // results at the edges of the subnormal and overflow ranges of the 80-bit
 // format and of the single and double stores, and every pair of special
 // values. A NaN is compared as a NaN: its sign and payload are not part of
-// the program's results (a NaN is always reported as a fault first).
-//
-// The logarithm and the exponential are the exception: the soft path rounds
-// them correctly, the platform's long double functions to about one unit in
-// the last place, so for them the test asks for the same faults and at most
-// one unit of difference.
+// the program's results (a NaN is always reported as a fault first). The
+// logarithm and the exponential are correctly rounded on both paths, so they
+// too must agree bit for bit.
 #include <steam/fault.h>
 
 #include <gtest/gtest.h>
@@ -97,22 +94,7 @@ std::string show(double x) {
 }
 std::string show(bool x) { return x ? "true" : "false"; }
 
-__extension__ typedef __int128 int128;
 __extension__ typedef unsigned __int128 uint128;
-
-// Distance in units in the last place: the finite values in order, as integers.
-int128 ordinal(long double x) {
-  const unsigned se = sign_exponent_of(x);
-  const unsigned biased = se & 0x7FFFU;
-  const std::uint64_t s = significand_of(x);
-  const int128 magnitude = biased == 0 ? static_cast<int128>(s)
-                                         : (static_cast<int128>(biased) << 63) + (s & ~(std::uint64_t{1} << 63));
-  return (se & 0x8000U) != 0 ? -magnitude : magnitude;
-}
-int128 ulps_apart(long double a, long double b) {
-  const int128 d = ordinal(a) - ordinal(b);
-  return d < 0 ? -d : d;
-}
 
 // ---- Faults as the handler sees them -------------------------------------
 
@@ -630,7 +612,7 @@ long double exp_operand(random_source& r) {
   }
 }
 
-TEST_F(SoftExtended, LogarithmAndExponentialWithinOneUnitAndSameFaults) {
+TEST_F(SoftExtended, LogarithmAndExponentialAsX87) {
   random_source r(0x5eca4d9f00000400ULL);
   struct function_case {
     const char* name;
@@ -639,29 +621,13 @@ TEST_F(SoftExtended, LogarithmAndExponentialWithinOneUnitAndSameFaults) {
   };
   for (const function_case& c : {function_case{"ln", operation::ln, &ln_operand},
                                  function_case{"exp", operation::exp, &exp_operand}}) {
-    const char* name = c.name;
-    const operation op = c.op;
-    disagreements d(name);
-    long different = 0;
+    disagreements d(c.name);
     for (int i = 0; i < 1 << 17; ++i) {
       const long double x = c.source(r);
-      const run_result n = run_on(primitive::native::run, op, x, 0);
-      const run_result s = run_on(primitive::soft::run, op, x, 0);
-      d.checked();
-      const long double a = n.value.extended;
-      const long double b = s.value.extended;
-      const bool close = std::isnan(a) || std::isnan(b) || std::isinf(a) || std::isinf(b)
-                             ? same(a, b)
-                             : ulps_apart(a, b) <= 1;
-      if (!same(a, b)) ++different;
-      if (!close || n.faults != s.faults || !s.value.held_exactly) {
-        d.differ([&] {
-          return std::string(name) + "(" + show(x) + "): platform " + show(a) + " (" + show(n.faults) +
-                 "), soft " + show(b) + " (" + show(s.faults) + ")";
-        });
-      }
+      const run_result n = run_on(primitive::native::run, c.op, x, 0);
+      const run_result s = run_on(primitive::soft::run, c.op, x, 0);
+      compare(d, c.name, x, 0, n, s);
     }
-    std::printf("%s: %ld of %d results one unit from the platform's\n", name, different, 1 << 17);
   }
 }
 

@@ -1,7 +1,10 @@
-// The routines' extended exp and ln against the C library's expl and logl,
-// by bits: the special values with their status flags, and millions of
-// random arguments over the ranges where the algorithms branch or lose bits.
+// The routines' extended exp and ln against MPFR's correctly rounded values,
+// by bits: the special values with their status flags, the hard cases (the
+// arguments found closest to a midpoint between two extended values), the
+// slow path alone, and a sample of random arguments over the ranges where
+// the algorithms branch. The long runs are bench/extended_verify.
 #include "extended_functions.h"
+#include "extended_hard_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +24,9 @@ using steam_test::mismatch_counter;
 
 constexpr int checked_flags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW | FE_UNDERFLOW;
 
-int flags_of(function f, long double x, long double& result, bool from_library) {
+int flags_of(function f, long double x, long double& result) {
   std::feclearexcept(FE_ALL_EXCEPT);
-  result = from_library ? steam_test::library(f, x) : steam_test::routines(f, x);
+  result = steam_test::routines(f, x);
   const int raised = std::fetestexcept(checked_flags);
   std::feclearexcept(FE_ALL_EXCEPT);
   return raised;
@@ -56,51 +59,148 @@ long double random_between(std::mt19937_64& g, long double a, long double b) {
   return a + (b - a) * u;
 }
 
-TEST(ExtendedFunctions, SpecialValuesGiveTheLibrarysBitsAndFlags) {
+bool is_nan(long double x) { return x != x; }
+
+// The special values and the ends of the ranges: MPFR's value, and the flags
+// IEEE 754 asks for: invalid for a NaN made from numbers (and for a
+// signalling NaN), divide by zero for ln 0, overflow past the largest value,
+// underflow for a result that is subnormal or zero and inexact; none else.
+TEST(ExtendedFunctions, SpecialValuesAndTheirFlags) {
   constexpr long double inf = std::numeric_limits<long double>::infinity();
   const long double qnan = std::numeric_limits<long double>::quiet_NaN();
   const long double snan = std::numeric_limits<long double>::signaling_NaN();
-  const long double cases[] = {
-      0.0L, -0.0L, inf, -inf, qnan, -qnan, snan, -snan, LDBL_MAX, -LDBL_MAX, LDBL_MIN, -LDBL_MIN,
-      LDBL_TRUE_MIN, -LDBL_TRUE_MIN, 1.0L, -1.0L, 2.0L, -2.0L, 0.5L,
-      // exp: where the result overflows, becomes subnormal and vanishes, and
-      // the bounds of its three argument ranges (2^-67, 2^15)
-      11356.5L, 11356.523406294143949L, 11356.523406294143950L, 11357.0L, -11355.0L, -11355.137111933024058L,
-      -11399.0L, -11399.498531488945L, -11400.0L, -12000.0L, 0x1p-67L, -0x1p-67L, 0x1.fffffffffffffffep-68L,
-      0x1p15L, -0x1p15L, 0x1.fffffffffffffffep14L, -0x1.fffffffffffffffep14L, 0x1p16000L, -0x1p16000L,
-      // ln: the bounds of fyl2xp1 (|x - 1| = 0.29) and values next to 1
-      1.29L, 0.71L, 1.0L + 0x1p-63L, 1.0L - 0x1p-64L, static_cast<long double>(1.29), static_cast<long double>(0.71),
-      -0x1p-16000L, -12.5L};
-  for (const function f : {function::exp, function::ln}) {
-    for (const long double x : cases) {
-      long double want, got;
-      const int want_flags = flags_of(f, x, want, true);
-      const int got_flags = flags_of(f, x, got, false);
-      EXPECT_TRUE(steam_test::same_extended_bits(want, got))
-          << name(f) << "(" << hex(x) << "): library " << hex(want) << ", routines " << hex(got);
-      EXPECT_EQ(want_flags, got_flags) << name(f) << "(" << hex(x) << "): status flags";
-    }
+  constexpr int none = 0;
+  constexpr int underflow = FE_UNDERFLOW;
+  struct special {
+    function f;
+    long double x;
+    int flags;
+  };
+  const special cases[] = {
+      {function::exp, 0.0L, none},
+      {function::exp, -0.0L, none},
+      {function::exp, inf, none},
+      {function::exp, -inf, none},
+      {function::exp, qnan, none},
+      {function::exp, -qnan, none},
+      {function::exp, snan, FE_INVALID},
+      {function::exp, LDBL_TRUE_MIN, none},
+      {function::exp, -LDBL_TRUE_MIN, none},
+      {function::exp, LDBL_MIN, none},
+      {function::exp, 0x1p-66L, none},
+      {function::exp, -0x1p-66L, none},
+      {function::exp, 0x1.fffffffffffffffep-67L, none},
+      {function::exp, 1.0L, none},
+      {function::exp, -1.0L, none},
+      // the largest finite result, and the first argument past it
+      {function::exp, 11356.523406294143949L, none},
+      {function::exp, 11356.523406294143950L, FE_OVERFLOW},
+      {function::exp, 11357.0L, FE_OVERFLOW},
+      {function::exp, 0x1p15L, FE_OVERFLOW},
+      {function::exp, LDBL_MAX, FE_OVERFLOW},
+      // the fast path's edges, the normal results' end, subnormal results, zero
+      {function::exp, 11355.0L, none},
+      {function::exp, std::nextafter(11355.0L, 0.0L), none},
+      {function::exp, -11355.0L, none},
+      {function::exp, -11355.137111933024058L, none},
+      {function::exp, -11355.2L, underflow},
+      {function::exp, -11399.0L, underflow},
+      {function::exp, -11399.4L, underflow},
+      {function::exp, -11399.5L, underflow},
+      {function::exp, -11400.0L, underflow},
+      {function::exp, -12000.0L, underflow},
+      {function::exp, -LDBL_MAX, underflow},
+      {function::ln, 0.0L, FE_DIVBYZERO},
+      {function::ln, -0.0L, FE_DIVBYZERO},
+      {function::ln, inf, none},
+      {function::ln, -inf, FE_INVALID},
+      {function::ln, qnan, none},
+      {function::ln, snan, FE_INVALID},
+      {function::ln, -1.0L, FE_INVALID},
+      {function::ln, -LDBL_TRUE_MIN, FE_INVALID},
+      {function::ln, 1.0L, none},
+      {function::ln, LDBL_TRUE_MIN, none},
+      {function::ln, LDBL_MIN, none},
+      {function::ln, std::nextafter(LDBL_MIN, 0.0L), none},
+      {function::ln, LDBL_MAX, none},
+      {function::ln, 2.0L, none},
+      {function::ln, 0.5L, none},
+      {function::ln, 1.0L + 0x1p-63L, none},
+      {function::ln, 1.0L - 0x1p-64L, none},
+      // where the reduction halves m (sqrt 2), and the cells' ends
+      {function::ln, 0x1.6a09e667f3bcc908p0L, none},
+      {function::ln, 0x1.6a09e667f3bcc906p0L, none},
+      {function::ln, 1.0L + 1.0L / 512, none},
+      {function::ln, 1.0L - 1.0L / 512, none},
+  };
+  for (const special& c : cases) {
+    long double got;
+    const int flags = flags_of(c.f, c.x, got);
+    const long double want = steam_test::correctly_rounded(c.f, c.x);
+    EXPECT_TRUE(steam_test::same_extended_bits(want, got))
+        << name(c.f) << "(" << hex(c.x) << "): MPFR " << hex(want) << ", routines " << hex(got);
+    EXPECT_EQ(flags, c.flags) << name(c.f) << "(" << hex(c.x) << "): status flags";
+  }
+  // ln(1) is +0 and ln(+inf) is +inf; exp(-inf) is +0; the NaN of ln(-1) is a NaN.
+  EXPECT_FALSE(std::signbit(steam_test::routines(function::ln, 1.0L)));
+  EXPECT_FALSE(std::signbit(steam_test::routines(function::exp, -inf)));
+  EXPECT_TRUE(is_nan(steam_test::routines(function::ln, -1.0L)));
+}
+
+// The arguments whose exact results lie closest to a midpoint between two
+// extended values (extended_hard_cases.h), with the results MPFR gives: the
+// fast path must hand each to the slow path, and the slow path decide it.
+TEST(ExtendedFunctions, HardCasesAreCorrectlyRounded) {
+  for (const steam_test::hard_case& c : steam_test::hard_cases) {
+    const function f = c.is_exp ? function::exp : function::ln;
+    const long double want = steam_test::correctly_rounded(f, c.x);
+    ASSERT_TRUE(steam_test::same_extended_bits(want, c.result))
+        << "the table's result for " << name(f) << "(" << hex(c.x) << ") is not MPFR's " << hex(want);
+    const long double got = steam_test::routines(f, c.x);
+    EXPECT_TRUE(steam_test::same_extended_bits(got, c.result))
+        << name(f) << "(" << hex(c.x) << "): want " << hex(c.result) << ", routines " << hex(got);
   }
 }
 
-// The four stored values above and below 1 where ln changes its instruction,
-// as the comparison with the double 0.29 decides it.
-TEST(ExtendedFunctions, LnAroundItsChangeOfInstruction) {
-  mismatch_counter ln(function::ln);
-  for (const long double edge : {1.0L + static_cast<long double>(0.29), 1.0L - static_cast<long double>(0.29)}) {
-    long double x = edge;
-    for (int k = 0; k < 2000; ++k) x = std::nextafter(x, 0.0L);
-    for (int k = 0; k < 4000; ++k, x = std::nextafter(x, 2.0L)) ln.check(x);
+// e^x for x = (2n + 1) 2^-64 and -(2n + 1) 2^-65 lies (2n + 1)^2 2^-66 units
+// from the midpoint 1 + x: the closest cases there are, from the Taylor
+// series' first two terms.
+TEST(ExtendedFunctions, ExpBesideTheMidpointsNextToOne) {
+  mismatch_counter exp(function::exp);
+  for (std::uint64_t n = 0; n < 4096; ++n) {
+    const long double odd = static_cast<long double>(2 * n + 1);
+    exp.check(odd * 0x1p-64L);
+    exp.check(-odd * 0x1p-65L);
+    exp.check(static_cast<long double>((std::uint64_t{1} << 63) - 2 * n - 1) * 0x1p-63L * 0x1p-40L);
   }
+  EXPECT_EQ(exp.mismatches(), 0) << "of " << exp.checked();
+}
+
+// The slow path alone, on arguments the fast path would decide: it must be
+// correctly rounded everywhere, not only where the fast path sends it.
+TEST(ExtendedFunctions, SlowPathAloneIsCorrectlyRounded) {
+  std::mt19937_64 g(20261221);
+  mismatch_counter exp(function::exp), ln(function::ln);
+  for (int k = 0; k < 20'000; ++k) {
+    long double x = random_between(g, -11400.0L, 11357.0L);
+    exp.check(x, steam::detail::extended_exp_wide(x));
+    x = random_binade(g, 0x3FFF - 66, 0x3FFF + 13, (g() & 1) != 0);
+    exp.check(x, steam::detail::extended_exp_wide(x));
+    x = random_binade(g, 1, 0x7FFE, false);
+    if (x != 1.0L) ln.check(x, steam::detail::extended_ln_wide(x, std::log(x)));
+    x = 1.0L + random_between(g, -1.0L, 1.0L) * std::ldexp(1.0L, -static_cast<int>(g() % 64));
+    if (x != 1.0L) ln.check(x, steam::detail::extended_ln_wide(x, std::log(x)));
+  }
+  EXPECT_EQ(exp.mismatches(), 0) << "of " << exp.checked();
   EXPECT_EQ(ln.mismatches(), 0) << "of " << ln.checked();
 }
 
-TEST(ExtendedFunctions, ExpOfRandomArgumentsGivesTheLibrarysBits) {
+TEST(ExtendedFunctions, ExpOfRandomArgumentsIsCorrectlyRounded) {
   std::mt19937_64 g(20240611);
   mismatch_counter exp(function::exp);
-  for (int k = 0; k < 2'500'000; ++k) {
+  for (int k = 0; k < 100'000; ++k) {
     // The whole range where the result is neither 1 nor beyond the extended range...
-    exp.check(random_between(g, -12000.0L, 11357.0L));
+    exp.check(random_between(g, -11400.0L, 11357.0L));
     // ...every binade from the subnormals to 2^16, dense near 0...
     exp.check(random_binade(g, 0, 0x400F, (g() & 1) != 0));
     // ...the table's arguments: SATPRS's ln(P/pc) (about -13 to 0), STVRG1's
@@ -112,17 +212,16 @@ TEST(ExtendedFunctions, ExpOfRandomArgumentsGivesTheLibrarysBits) {
   EXPECT_EQ(exp.mismatches(), 0) << "of " << exp.checked();
 }
 
-TEST(ExtendedFunctions, LnOfRandomArgumentsGivesTheLibrarysBits) {
+TEST(ExtendedFunctions, LnOfRandomArgumentsIsCorrectlyRounded) {
   std::mt19937_64 g(20240612);
   mismatch_counter ln(function::ln);
-  for (int k = 0; k < 2'500'000; ++k) {
+  for (int k = 0; k < 100'000; ++k) {
     // Every positive binade, subnormals and the largest included...
     ln.check(random_binade(g, 0, 0x7FFE, false));
-    // ...around 1, where fyl2xp1 takes over, and closer still...
-    ln.check(random_between(g, 0.6L, 1.4L));
+    // ...around 1 and sqrt 2, where the reduction changes, and closer still...
+    ln.check(random_between(g, 0.6L, 1.5L));
     ln.check(1.0L + random_between(g, -1.0L, 1.0L) * std::ldexp(1.0L, -static_cast<int>(g() % 64)));
-    // ...and the table's arguments, from about 1e-4 (u**10 at low
-    // temperatures) to about 1e4.
+    // ...and the table's arguments, from about 1e-5 to about 1e5.
     ln.check(std::exp(random_between(g, -12.0L, 12.0L)));
   }
   EXPECT_EQ(ln.mismatches(), 0) << "of " << ln.checked();

@@ -1,5 +1,5 @@
 // The extended exp and ln over every argument that the table's rows pass to
-// them, against the C library's expl and logl by bits: every row of the four
+// them, against MPFR's correctly rounded values by bits: every row of the four
 // steps up to 2000 deg C, through a build of the routines that hands each
 // argument here (VAPTAB_OBSERVE_EXTENDED_FUNCTIONS). The rows run with no
 // fault tests, so rows beyond the first fault are computed to their end.
@@ -42,11 +42,12 @@ namespace {
 using steam_test::function;
 using steam_test::mismatch_counter;
 
-TEST(TableArguments, EveryArgumentOfTheFourStepsGivesTheLibrarysBits) {
+TEST(TableArguments, EveryArgumentOfTheFourStepsIsCorrectlyRounded) {
   constexpr std::array<float, 4> steps{0.01f, 0.1f, 1.0f, 10.0f};
   mismatch_counter exp(function::exp), ln(function::ln);
   long double exp_lo = 0, exp_hi = 0, ln_lo = 1, ln_hi = 1;
   long rows = 0;
+  unsigned long slow = 0, calls = 0;
   for (const float step : steps) {
     for (int i = 1;; ++i) {
       const float T = steam_test::row_temperature(i, step);
@@ -55,11 +56,14 @@ TEST(TableArguments, EveryArgumentOfTheFourStepsGivesTheLibrarysBits) {
       seen().ln.clear();
       seen().on = true;
       steam::table_row r{};
+      const unsigned long slow_before = steam::detail::extended_slow_calls();
       {
         const steam::fp_environment env;
         (void)steam::routine::unchecked_row(T, r, env);
       }
       seen().on = false;
+      slow += steam::detail::extended_slow_calls() - slow_before;
+      calls += seen().exp.size() + seen().ln.size();
       ++rows;
       // Each row takes exp at least in SATPRS and STVL68, and ln in STVL68.
       ASSERT_GE(seen().exp.size(), 2U) << "T = " << T;
@@ -74,8 +78,9 @@ TEST(TableArguments, EveryArgumentOfTheFourStepsGivesTheLibrarysBits) {
       }
     }
   }
-  std::printf("%ld rows: %ld exp arguments in [%Lg, %Lg], %ld ln arguments in [%Lg, %Lg]\n", rows, exp.checked(),
-              exp_lo, exp_hi, ln.checked(), ln_lo, ln_hi);
+  std::printf("%ld rows: %ld exp arguments in [%Lg, %Lg], %ld ln arguments in [%Lg, %Lg]; %lu of the %lu calls "
+              "took the slow path\n",
+              rows, exp.checked(), exp_lo, exp_hi, ln.checked(), ln_lo, ln_hi, slow, calls);
   EXPECT_EQ(rows, 200000 + 20000 + 2000 + 200);
   EXPECT_EQ(exp.mismatches(), 0) << "of " << exp.checked();
   EXPECT_EQ(ln.mismatches(), 0) << "of " << ln.checked();
