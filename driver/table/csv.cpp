@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "records/fixed_field.h"
-#include "table/rows.h"
+#include "table/statements.h"
 #include "texts/texts.h"
 
 namespace vaptab {

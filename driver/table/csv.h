@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "records/records.h"
-#include "table/table.h"
+#include "table/rows.h"
 
 namespace vaptab {
 
