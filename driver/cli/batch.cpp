@@ -15,9 +15,11 @@
 #include "pages/pdf.h"
 #include "pages/pdf_printer.h"
 #include "platform/whole_files.h"
+#include "printer/printer_channel.h"
 #include "records/records.h"
 #include "reports/reports.h"
 #include "table/csv.h"
+#include "table/statements.h"
 #include "table/table.h"
 #include "table/text.h"
 
@@ -108,6 +110,7 @@ void write_table_from_options(platform& p, const options& o) {
   } else {
     write_table(*out, o.pitch, NROWS);
   }
+  at_table_statement(29);
   close_table_channel(*out, printer.get(), end);
   end.finish();
 }

@@ -5,12 +5,9 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <span>
 
-#include "platform/platform.h"
 #include "records/records.h"
-#include "reports/reports.h"
 #include "table/rows.h"
 
 namespace vaptab {
@@ -33,14 +30,5 @@ void write_table(channel& out, float PITCH, std::int32_t NROWS, int threads = ta
 // banner, a header of its own, one row for each of the pressures (on the
 // saturation line) in their order, grouped and paged alike.
 void write_pressure_table(channel& out, std::span<const given_pressure> pressures);
-
-// Opens the printer device and connects the channel to it; the device lives
-// as long as the returned pointer.
-std::unique_ptr<output_device> open_printer(platform& p, channel& prn);
-
-// Closes the table's channel: its open line ends and, for the printer, the
-// device itself closes; a failure that shows only then (a command that did
-// not take everything) gets the printer's write-failure report.
-void close_table_channel(channel& out, output_device* printer, program_end& end);
 
 }  // namespace vaptab
