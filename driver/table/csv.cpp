@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <initializer_list>
 #include <string_view>
 
 #include "records/fixed_field.h"
@@ -92,17 +93,21 @@ void append_printed_temperature(std::string& line, float TEMP) {
   line.append(text);
 }
 
-}  // namespace
-
-std::string csv_row(float TEMP, float PMPA, float PKGM2, float V1, float V2, float RHOV) {
-  std::string line;
-  append_printed_temperature(line, TEMP);
-  for (const float v : {PMPA, PKGM2, V1, V2, RHOV}) {
+// The values after a row's first column, and the line end.
+void append_row_values(std::string& line, std::initializer_list<float> values) {
+  for (const float v : values) {
     line += ',';
     append_shortest(line, v);
   }
   line += "\r\n";
-  return line;
+}
+
+}  // namespace
+
+void csv_row(const row_values& r, std::string& line) {
+  line.clear();
+  append_printed_temperature(line, r.TEMP);
+  append_row_values(line, {r.PMPA, r.PKGM2, r.V1, r.V2, r.RHOV});
 }
 
 // Each write records its statement: the report of a failed write then names
@@ -111,10 +116,7 @@ std::string csv_row(float TEMP, float PMPA, float PKGM2, float V1, float V2, flo
 void write_csv(channel& out, float PITCH, std::int32_t NROWS, int threads) {
   at_table_statement(15);
   out.write_raw(csv_header);
-  const row_renderer render = [](const row_values& r, std::string& text) {
-    text = csv_row(r.TEMP, r.PMPA, r.PKGM2, r.V1, r.V2, r.RHOV);
-  };
-  write_rows(PITCH, NROWS, threads, render, [&](std::int32_t, std::string_view line) {
+  write_rows(PITCH, NROWS, threads, csv_row, [&](std::int32_t, std::string_view line) {
     at_table_statement(25);
     out.write_raw(line);
   });
@@ -127,11 +129,7 @@ void write_pressure_csv(channel& out, std::span<const given_pressure> pressures)
   for (const given_pressure& p : pressures) {
     const row_values r = pressure_row_values(p.MPA);
     line = p.text;
-    for (const float v : {r.TEMP, r.PKGM2, r.V1, r.V2, r.RHOV}) {
-      line += ',';
-      append_shortest(line, v);
-    }
-    line += "\r\n";
+    append_row_values(line, {r.TEMP, r.PKGM2, r.V1, r.V2, r.RHOV});
     out.write_raw(line);
   }
 }
