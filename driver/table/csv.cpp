@@ -122,16 +122,20 @@ void write_csv(channel& out, float PITCH, std::int32_t NROWS, int threads) {
   });
 }
 
-// The pressure is the user's decimal, not a computed value: written as given.
+// The pressure is the user's decimal, not a computed value: written as given,
+// ahead of the values that the row renders.
 void write_pressure_csv(channel& out, std::span<const given_pressure> pressures) {
   out.write_raw(csv_pressure_header);
+  const row_renderer values = [](const row_values& r, std::string& text) {
+    text.clear();
+    append_row_values(text, {r.TEMP, r.PKGM2, r.V1, r.V2, r.RHOV});
+  };
   std::string line;
-  for (const given_pressure& p : pressures) {
-    const row_values r = pressure_row_values(p.MPA);
+  write_pressure_rows(pressures, values, [&](const given_pressure& p, std::string_view text) {
     line = p.text;
-    append_row_values(line, {r.TEMP, r.PKGM2, r.V1, r.V2, r.RHOV});
+    line.append(text);
     out.write_raw(line);
-  }
+  });
 }
 
 }  // namespace vaptab

@@ -215,4 +215,17 @@ void write_rows(float PITCH, std::int32_t NROWS, int threads, row_renderer rende
   }
 }
 
+// The rows of the table by pressure, one for each of `pressures` in their
+// order, each computed, rendered and handed to write(pressure, text). A row
+// is a search of some thirty saturation pressures and a table row: short
+// lists, computed on this thread as they are written.
+template <class Write>
+void write_pressure_rows(std::span<const given_pressure> pressures, row_renderer render, Write&& write) {
+  std::string text;
+  for (const given_pressure& p : pressures) {
+    render(pressure_row_values(p.MPA), text);
+    write(p, std::string_view(text));
+  }
+}
+
 }  // namespace vaptab

@@ -74,15 +74,10 @@ void write_table(channel& out, float PITCH, std::int32_t NROWS, int threads) {
   });
 }
 
-// A row is a search of some thirty saturation pressures and a table row:
-// short lists, computed on this thread as they are written.
 void write_pressure_table(channel& out, std::span<const given_pressure> pressures) {
   write_paged(out, texts::pressure_header, [&](auto&& write_row) {
-    std::string record;
-    for (const given_pressure& p : pressures) {
-      render_pressure_row(pressure_row_values(p.MPA), record);
-      write_row(std::string_view(record));
-    }
+    write_pressure_rows(pressures, render_pressure_row,
+                        [&](const given_pressure&, std::string_view record) { write_row(record); });
   });
 }
 

@@ -66,11 +66,8 @@ void write_text_table(channel& out, float PITCH, std::int32_t NROWS, int threads
 
 void write_pressure_text_table(channel& out, std::span<const given_pressure> pressures) {
   write_text(out, texts::pressure_header, [&](auto&& write_line) {
-    std::string line;
-    for (const given_pressure& p : pressures) {
-      render_pressure_text_row(pressure_row_values(p.MPA), line);
-      write_line(std::string_view(line));
-    }
+    write_pressure_rows(pressures, render_pressure_text_row,
+                        [&](const given_pressure&, std::string_view line) { write_line(line); });
   });
 }
 
