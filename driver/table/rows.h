@@ -46,7 +46,8 @@
 
 namespace vaptab {
 
-// One row's printed values: the library's row at its temperature TEMP (deg C).
+// One row's values: the library's row (PBAR to RHOV) at its temperature TEMP
+// (deg C), as the table computes and prints it.
 struct row_values : steam::table_row {
   float TEMP;
 };
@@ -105,7 +106,8 @@ void for_each_row(std::int32_t FIRST, std::int32_t NROWS, Body&& body) {
 }
 
 // A computed row as the text that is written for it, into `text` (replacing
-// what it held).
+// what it held). It runs on the workers: it writes nothing and keeps
+// nothing from one row to the next.
 using row_renderer = void (*)(const row_values& r, std::string& text);
 
 // Rows 1..NROWS computed and rendered by worker threads, taken in order.
