@@ -15,9 +15,12 @@
 #include "pages/pdf.h"
 #include "pages/pdf_printer.h"
 #include "platform/whole_files.h"
+#include "printer/printer_channel.h"
 #include "records/records.h"
 #include "reports/reports.h"
 #include "table/csv.h"
+#include "table/rows.h"
+#include "table/statements.h"
 #include "table/table.h"
 #include "table/text.h"
 
@@ -34,7 +37,7 @@ namespace {
     for (const given_pressure& pressure : o.pressures) rows.push_back(pressure_row_values(pressure.MPA));
     std::stable_sort(rows.begin(), rows.end(), [](const row_values& a, const row_values& b) { return a.PMPA < b.PMPA; });
   } else {
-    for (std::int32_t IROW = 1; IROW <= NROWS; ++IROW) rows.push_back(table_row_values(IROW, o.pitch));
+    for_each_row(1, NROWS, [&](std::int32_t IROW) { rows.push_back(table_row_values(IROW, o.pitch)); });
   }
   chart::chart_format format{};
   chart::format_of(o.chart, format);
@@ -108,6 +111,7 @@ void write_table_from_options(platform& p, const options& o) {
   } else {
     write_table(*out, o.pitch, NROWS);
   }
+  at_table_statement(29);
   close_table_channel(*out, printer.get(), end);
   end.finish();
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/encoding.h"
-#include "table/table.h"
+#include "table/rows.h"
 
 namespace vaptab {
 

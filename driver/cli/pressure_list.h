@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "table/table.h"
+#include "table/rows.h"
 
 namespace vaptab {
 

@@ -1,5 +1,5 @@
 // VAPTAB: the dialogue, from the screen clear to the stop. The table itself
-// (statements 15 and 20 to 29) is table/table.cpp.
+// (statements 15 and 20 to 28) is the table room's (table/statements.h).
 //
 // Statement numbers, as the run-time error reports show them after "VAPTAB":
 //    1 screen clear            10 print question          20 row temperature TEMP
@@ -24,6 +24,7 @@
 #include "dialogue/console.h"
 #include "dialogue/pause.h"
 #include "pages/pdf_printer.h"
+#include "printer/printer_channel.h"
 #include "records/records.h"
 #include "reports/position.h"
 #include "reports/reports.h"
@@ -141,6 +142,7 @@ void VAPTAB(platform& p) {
   }
 
   write_table(*out, PITCH, NROWS);
+  at(29);
   close_table_channel(*out, printer.get(), end);
   at(30);
   end.stop();

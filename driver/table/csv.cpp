@@ -2,10 +2,11 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <initializer_list>
 #include <string_view>
 
 #include "records/fixed_field.h"
-#include "table/rows.h"
+#include "table/statements.h"
 #include "texts/texts.h"
 
 namespace vaptab {
@@ -92,17 +93,21 @@ void append_printed_temperature(std::string& line, float TEMP) {
   line.append(text);
 }
 
-}  // namespace
-
-std::string csv_row(float TEMP, float PMPA, float PKGM2, float V1, float V2, float RHOV) {
-  std::string line;
-  append_printed_temperature(line, TEMP);
-  for (const float v : {PMPA, PKGM2, V1, V2, RHOV}) {
+// The values after a row's first column, and the line end.
+void append_row_values(std::string& line, std::initializer_list<float> values) {
+  for (const float v : values) {
     line += ',';
     append_shortest(line, v);
   }
   line += "\r\n";
-  return line;
+}
+
+}  // namespace
+
+void csv_row(const row_values& r, std::string& line) {
+  line.clear();
+  append_printed_temperature(line, r.TEMP);
+  append_row_values(line, {r.PMPA, r.PKGM2, r.V1, r.V2, r.RHOV});
 }
 
 // Each write records its statement: the report of a failed write then names
@@ -111,29 +116,26 @@ std::string csv_row(float TEMP, float PMPA, float PKGM2, float V1, float V2, flo
 void write_csv(channel& out, float PITCH, std::int32_t NROWS, int threads) {
   at_table_statement(15);
   out.write_raw(csv_header);
-  const row_renderer render = [](const row_values& r, std::string& text) {
-    text = csv_row(r.TEMP, r.PMPA, r.PKGM2, r.V1, r.V2, r.RHOV);
-  };
-  write_rows(PITCH, NROWS, threads, render, [&](std::int32_t, std::string_view line) {
+  write_rows(PITCH, NROWS, threads, csv_row, [&](std::int32_t, std::string_view line) {
     at_table_statement(25);
     out.write_raw(line);
   });
 }
 
-// The pressure is the user's decimal, not a computed value: written as given.
+// The pressure is the user's decimal, not a computed value: written as given,
+// ahead of the values that the row renders.
 void write_pressure_csv(channel& out, std::span<const given_pressure> pressures) {
   out.write_raw(csv_pressure_header);
+  const row_renderer values = [](const row_values& r, std::string& text) {
+    text.clear();
+    append_row_values(text, {r.TEMP, r.PKGM2, r.V1, r.V2, r.RHOV});
+  };
   std::string line;
-  for (const given_pressure& p : pressures) {
-    const row_values r = pressure_row_values(p.MPA);
+  write_pressure_rows(pressures, values, [&](const given_pressure& p, std::string_view text) {
     line = p.text;
-    for (const float v : {r.TEMP, r.PKGM2, r.V1, r.V2, r.RHOV}) {
-      line += ',';
-      append_shortest(line, v);
-    }
-    line += "\r\n";
+    line.append(text);
     out.write_raw(line);
-  }
+  });
 }
 
 }  // namespace vaptab

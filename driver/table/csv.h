@@ -7,17 +7,18 @@
 #include <string_view>
 
 #include "records/records.h"
-#include "table/table.h"
+#include "table/rows.h"
 
 namespace vaptab {
 
 // The header line, naming every column and its unit.
 extern const std::string_view csv_header;
 
-// One CSV data row, CR LF ended: the temperature as the table prints it,
-// without trailing zeros (0.05, 319.23, 100); each other value in the fewest
-// digits that read back as the same single value (0.01, not 0.00999999978).
-std::string csv_row(float TEMP, float PMPA, float PKGM2, float V1, float V2, float RHOV);
+// One CSV data row, CR LF ended, into `line` (replacing what it held): the
+// temperature as the table prints it, without trailing zeros (0.05, 319.23,
+// 100); then PMPA, PKGM2, V1, V2 and RHOV, each in the fewest digits that
+// read back as the same single value (0.01, not 0.00999999978).
+void csv_row(const row_values& r, std::string& line);
 
 // The header and rows 1..NROWS on a channel, as bytes that are not records.
 // A row is written only once all its values are computed, so a fault never

@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <steam/saturation.h>
 
 #include <algorithm>
 #include <array>
@@ -9,11 +10,103 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <span>
+#include <stdexcept>
 #include <string_view>
 #include <system_error>
 
+#include "records/records.h"
+#include "table/statements.h"
+#include "texts/texts.h"
+
 namespace vaptab {
+namespace {
+
+void at(int statement) noexcept { at_table_statement(statement); }
+
+// The rows at TEMP with every fault ignored: the index of the first that met
+// one, TEMP.size() if none did.
+std::size_t rows_ignoring_faults(std::span<const float> TEMP, std::span<steam::table_row> rows) {
+  const steam::scoped_fault_handler ignore(steam::fault_handler{});
+  return steam::table_rows_at(TEMP, rows);
+}
+
+// A row that met a fault, computed again statement by statement under this
+// thread's handler, so that its faults come at the table's own positions
+// (the volume routines give theirs). The bits are those of the library's row.
+row_values row_statement_by_statement(float TEMP) {
+  row_values r{};
+  r.TEMP = TEMP;
+  at(21); steam::SATPRS(r.TEMP, r.PBAR, r.PMPA, r.PKGM2);
+  at(22); steam::STVRG1(r.TEMP, r.PMPA, r.V1);
+  at(23); steam::STVL68(r.TEMP, r.PMPA, r.V2);
+  at(24); r.RHOV = steam::density(r.V2);
+  return r;
+}
+
+// The record of a row without its carriage-control column, as a line.
+void as_text_line(std::string& record) {
+  record.erase(0, 1);
+  record += '\n';
+}
+
+}  // namespace
+
+row_values table_row_values(std::int32_t IROW, float PITCH) {
+  at(20);
+  const float TEMP = steam::row_temperature(IROW, PITCH);
+  steam::table_row r;
+  if (rows_ignoring_faults(std::span(&TEMP, 1), std::span(&r, 1)) == 0) return row_statement_by_statement(TEMP);
+  at(24);  // where the row's statements end
+  return row_values{r, TEMP};
+}
+
+std::size_t table_rows_values(std::int32_t FIRST, float PITCH, std::span<row_values> rows) {
+  constexpr std::size_t block = 32;
+  std::array<float, block> TEMP;
+  std::array<steam::table_row, block> r;
+  for (std::size_t done = 0; done < rows.size(); done += block) {
+    const std::size_t n = std::min(block, rows.size() - done);
+    at(20);
+    steam::row_temperatures(static_cast<std::int32_t>(static_cast<std::int64_t>(FIRST) + static_cast<std::int64_t>(done)),
+                            PITCH, std::span(TEMP).first(n));
+    const std::size_t clean = rows_ignoring_faults(std::span(TEMP).first(n), std::span(r).first(n));
+    for (std::size_t k = 0; k < clean; ++k) rows[done + k] = row_values{r[k], TEMP[k]};
+    if (clean < n) return done + clean;
+  }
+  return rows.size();
+}
+
+void render_table_row(const row_values& r, std::string& record) {
+  const std::array<float, 6> row{r.TEMP, r.PMPA, r.PKGM2, r.V1, r.V2, r.RHOV};
+  format_record(record, texts::table_row, row);
+}
+
+void render_text_row(const row_values& r, std::string& line) {
+  render_table_row(r, line);
+  as_text_line(line);
+}
+
+row_values pressure_row_values(float MPA) {
+  at(20);
+  const std::optional<float> TSAT = steam::saturation_temperature(MPA);
+  if (!TSAT) throw std::out_of_range("pressure_row_values: the pressure is not on the saturation line");
+  row_values r{steam::table_row_at(*TSAT), *TSAT};
+  r.PMPA = MPA;
+  return r;
+}
+
+void render_pressure_row(const row_values& r, std::string& record) {
+  const std::array<float, 6> row{r.PMPA, r.TEMP, r.PKGM2, r.V1, r.V2, r.RHOV};
+  format_record(record, texts::pressure_row, row);
+}
+
+void render_pressure_text_row(const row_values& r, std::string& line) {
+  render_pressure_row(r, line);
+  as_text_line(line);
+}
+
 namespace {
 
 // More workers than this cannot help: one thread writes every record, and a

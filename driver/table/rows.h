@@ -1,4 +1,6 @@
-// The table's rows in order, computed ahead of their writing.
+// A table's rows: each computed as the table loop computes it and rendered as
+// the text written for it, and the rows of a table in order, computed ahead of
+// their writing.
 //
 // Computing and rendering a row costs about as much as writing it, and every
 // record must reach its device in a write of its own, so the only way to hide
@@ -28,19 +30,68 @@
 // whole process whichever thread it reaches.
 #pragma once
 
+#include <steam/steam.h>
+
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
-#include "table/table.h"
-
 namespace vaptab {
+
+// One row's values: the library's row (PBAR to RHOV) at its temperature TEMP
+// (deg C), as the table computes and prints it.
+struct row_values : steam::table_row {
+  float TEMP;
+};
+
+// Row IROW of the table with step PITCH, computed as the table loop computes
+// it. A row that meets a fault is computed again statement by statement, so
+// that the thread's fault handler gets its faults at the table's positions.
+row_values table_row_values(std::int32_t IROW, float PITCH);
+// Rows FIRST, FIRST + 1, ... at once, as many as `rows` holds, each the same
+// as table_row_values gives it, up to the first that meets a fault: returns
+// how many come before it (rows.size() if none does). Reports nothing; the
+// row that faulted is table_row_values' to report.
+std::size_t table_rows_values(std::int32_t FIRST, float PITCH, std::span<row_values> rows);
+
+// A row as the table prints it: the record, its first column the carriage
+// control.
+void render_table_row(const row_values& r, std::string& record);
+// The same row as a line of text: the record without its carriage-control
+// column, LF-ended.
+void render_text_row(const row_values& r, std::string& line);
+
+// A pressure of the table by pressure, as the user gave it.
+struct given_pressure {
+  std::string text;  // its exact decimal, plain, no zeros that carry nothing: 0.1, 22, 0.101325
+  float MPA;         // MPa: the single nearest to it, ties to even
+};
+
+// The row of the table by pressure at MPA (MPa, a pressure on the saturation
+// line): the table's row at the saturation temperature, the smallest
+// temperature whose saturation pressure reaches MPA, with TEMP that
+// temperature and PMPA the pressure MPA itself, as the row shows it
+// (std::out_of_range for a pressure off the line: the options check it
+// first).
+row_values pressure_row_values(float MPA);
+
+// A row of the table by pressure as it prints it: the pressure, the
+// saturation temperature, then the other four values in the temperature
+// table's fields; and the same as a line of text.
+void render_pressure_row(const row_values& r, std::string& record);
+void render_pressure_text_row(const row_values& r, std::string& line);
+
+// How many threads compute the rows of a table (VAPTAB_THREADS, or the cores
+// the process may use); 1 is the writing thread alone.
+int table_threads();
 
 // Calls body(IROW) for IROW = FIRST, FIRST + 1, ..., NROWS, and not at all
 // when NROWS < FIRST. The counter stops at NROWS instead of stepping past it,
@@ -55,7 +106,8 @@ void for_each_row(std::int32_t FIRST, std::int32_t NROWS, Body&& body) {
 }
 
 // A computed row as the text that is written for it, into `text` (replacing
-// what it held).
+// what it held). It runs on the workers: it writes nothing and keeps
+// nothing from one row to the next.
 using row_renderer = void (*)(const row_values& r, std::string& text);
 
 // Rows 1..NROWS computed and rendered by worker threads, taken in order.
@@ -162,6 +214,19 @@ void write_rows(float PITCH, std::int32_t NROWS, int threads, row_renderer rende
     }
     write(IROW, done);
     if (IROW == NROWS) return;
+  }
+}
+
+// The rows of the table by pressure, one for each of `pressures` in their
+// order, each computed, rendered and handed to write(pressure, text). A row
+// is a search of some thirty saturation pressures and a table row: short
+// lists, computed on this thread as they are written.
+template <class Write>
+void write_pressure_rows(std::span<const given_pressure> pressures, row_renderer render, Write&& write) {
+  std::string text;
+  for (const given_pressure& p : pressures) {
+    render(pressure_row_values(p.MPA), text);
+    write(p, std::string_view(text));
   }
 }
 

@@ -1,24 +1,16 @@
 #include "table/text.h"
 
-#include <steam/steam.h>
-
 #include <string>
 #include <string_view>
 
 #include "table/rows.h"
+#include "table/statements.h"
 #include "texts/texts.h"
 
 namespace vaptab {
 namespace {
 
 void at(int statement) noexcept { at_table_statement(statement); }
-
-// A row as its line: the record without its carriage-control column.
-void render_text_row(const row_values& r, std::string& line) {
-  render_table_row(r, line);
-  line.erase(0, 1);
-  line += '\n';
-}
 
 // The lines that a layout's records show on the printer, LF-ended, appended
 // to `text`: a record's carriage control "0" leaves an empty line before it,
@@ -74,13 +66,8 @@ void write_text_table(channel& out, float PITCH, std::int32_t NROWS, int threads
 
 void write_pressure_text_table(channel& out, std::span<const given_pressure> pressures) {
   write_text(out, texts::pressure_header, [&](auto&& write_line) {
-    std::string line;
-    for (const given_pressure& p : pressures) {
-      render_pressure_row(pressure_row_values(p.MPA), line);
-      line.erase(0, 1);
-      line += '\n';
-      write_line(std::string_view(line));
-    }
+    write_pressure_rows(pressures, render_pressure_text_row,
+                        [&](const given_pressure&, std::string_view line) { write_line(line); });
   });
 }
 

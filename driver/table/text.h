@@ -6,7 +6,7 @@
 #include <span>
 
 #include "records/records.h"
-#include "table/table.h"
+#include "table/rows.h"
 
 namespace vaptab {
 

@@ -377,6 +377,18 @@ TEST(Chart, FromTheCommandLineByPressure) {
   EXPECT_NE(text.find("Saturation temperature t (°C)"), std::string::npos) << text;
 }
 
+// The program's chart of a table by temperature is the chart of every row
+// of that table, from the first to the last.
+TEST(Chart, FromTheCommandLineEveryRowOfTheTable) {
+  if (!vaptab::pages::drawing_supported()) GTEST_SKIP() << "built without Cairo and Pango";
+  const vaptab_test::scratch_dir dir;
+  vaptab_test::program_run run;
+  run.arguments = {"--step", "10", "--max", "100", "--chart", dir.file("t.svg")};
+  const vaptab_test::run_result got = vaptab_test::vaptab(run);
+  ASSERT_TRUE(got.exited && got.status == 0) << vaptab_test::describe_end(got) << got.err;
+  EXPECT_EQ(vaptab_test::file_bytes(dir.file("t.svg")), svg_chart(rows_of(10, 100)));
+}
+
 // The words of a PDF chart of these rows, one blank between two.
 std::string chart_words(const vaptab_test::scratch_dir& dir, const std::vector<vaptab::row_values>& rows) {
   std::string bytes, cause;
