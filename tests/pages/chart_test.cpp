@@ -184,7 +184,7 @@ constexpr double curve_width = 1.8;
 // where they are extrapolated: the volumes beyond 350 deg C, the pressure
 // beyond the critical point. The marks stand where the dashes begin.
 TEST(Chart, ExtrapolatedRowsAreDashedFromTheMarksOn) {
-  if (!vaptab::pages::drawing_supported()) GTEST_SKIP() << "built without Cairo and Pango";
+  if (!vaptab::drawing::available()) GTEST_SKIP() << "built without Cairo and Pango";
   struct curve_case {
     float pitch, tmax;
     bool volumes_dashed, pressure_dashed;
@@ -232,7 +232,7 @@ TEST(Chart, ExtrapolatedRowsAreDashedFromTheMarksOn) {
 
 // A single row: each quantity a dot, on an axis with ticks.
 TEST(Chart, OneRowIsADotForEachQuantity) {
-  if (!vaptab::pages::drawing_supported()) GTEST_SKIP() << "built without Cairo and Pango";
+  if (!vaptab::drawing::available()) GTEST_SKIP() << "built without Cairo and Pango";
   const std::vector<svg_path> paths = paths_of(svg_chart(rows_of(10, 10)));
   const ch::chart_range r = ch::range_of(rows_of(10, 10));
   for (const char* colour : {pressure_stroke, liquid_stroke, vapour_stroke}) {
@@ -248,7 +248,7 @@ TEST(Chart, OneRowIsADotForEachQuantity) {
 }
 
 TEST(Chart, EachFormatIsAFileOfItsType) {
-  if (!vaptab::pages::drawing_supported()) GTEST_SKIP() << "built without Cairo and HarfBuzz";
+  if (!vaptab::drawing::available()) GTEST_SKIP() << "built without Cairo and HarfBuzz";
   const auto rows = rows_of(1, 370);
   struct type_case {
     ch::chart_format format;
@@ -286,7 +286,7 @@ TEST(Chart, EachFormatIsAFileOfItsType) {
 // axes their quantities and units, and the temperature axis ends at the
 // first whole tick from the last row on.
 TEST(Chart, ItsWordsNameTheFormulationTheUnitsAndTheRange) {
-  if (!vaptab::pages::drawing_supported()) GTEST_SKIP() << "built without Cairo and HarfBuzz";
+  if (!vaptab::drawing::available()) GTEST_SKIP() << "built without Cairo and HarfBuzz";
   if (pages_test::find_tool("pdftotext").empty()) GTEST_SKIP() << "pdftotext not found (Debian: poppler-utils)";
   const vaptab_test::scratch_dir dir;
   std::string bytes, cause;
@@ -341,7 +341,7 @@ TEST(Chart, TheTableByPressureAgainstItsPressures) {
   EXPECT_FALSE(low.critical_point_shown);
   EXPECT_FALSE(low.volume_limit_shown);
 
-  if (!vaptab::pages::drawing_supported()) GTEST_SKIP() << "built without Cairo and Pango";
+  if (!vaptab::drawing::available()) GTEST_SKIP() << "built without Cairo and Pango";
   if (pages_test::find_tool("pdftotext").empty()) GTEST_SKIP() << "pdftotext not found (Debian: poppler-utils)";
   const vaptab_test::scratch_dir dir;
   std::string bytes, cause;
@@ -363,7 +363,7 @@ TEST(Chart, TheTableByPressureAgainstItsPressures) {
 }
 
 TEST(Chart, FromTheCommandLineByPressure) {
-  if (!vaptab::pages::drawing_supported()) GTEST_SKIP() << "built without Cairo and Pango";
+  if (!vaptab::drawing::available()) GTEST_SKIP() << "built without Cairo and Pango";
   if (pages_test::find_tool("pdftotext").empty()) GTEST_SKIP() << "pdftotext not found (Debian: poppler-utils)";
   const vaptab_test::scratch_dir dir;
   vaptab_test::program_run run;
@@ -393,7 +393,7 @@ std::string chart_words(const vaptab_test::scratch_dir& dir, const std::vector<v
 // chart that ends before 350 names neither; a single row gets its ticks; no
 // rows say so.
 TEST(Chart, TheMarksTheDashesAndAnEmptyOrOneRowChartAreNamed) {
-  if (!vaptab::pages::drawing_supported()) GTEST_SKIP() << "built without Cairo and Pango";
+  if (!vaptab::drawing::available()) GTEST_SKIP() << "built without Cairo and Pango";
   if (pages_test::find_tool("pdftotext").empty()) GTEST_SKIP() << "pdftotext not found (Debian: poppler-utils)";
   const vaptab_test::scratch_dir dir;
   const std::string limit = " 350 °C: end of the equations for the volumes ";
@@ -414,7 +414,7 @@ TEST(Chart, TheMarksTheDashesAndAnEmptyOrOneRowChartAreNamed) {
 
 // A chart of no rows ends as the CSV of no rows: status 0, its file made.
 TEST(Chart, OfNoRowsEndsAsTheCsvOfNoRows) {
-  if (!vaptab::pages::drawing_supported()) GTEST_SKIP() << "built without Cairo and Pango";
+  if (!vaptab::drawing::available()) GTEST_SKIP() << "built without Cairo and Pango";
   const vaptab_test::scratch_dir dir;
   vaptab_test::program_run run;
   run.arguments = {"--step", "10", "--max", "5", "--csv"};
