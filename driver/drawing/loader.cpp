@@ -3,6 +3,7 @@
 #include <atomic>
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "drawing/drawing.h"
 
@@ -53,12 +54,15 @@ std::string program_folder() {
 
 loaded load() {
   if (const vaptab_drawing_entry_function f = linked.load()) return checked(f(), "linked into the program");
+  // Set by the kernel for a start that changed the user or the group.
   const bool secure = ::getauxval(AT_SECURE) != 0;
-  if (secure) return loaded{nullptr, "cannot load the drawing library: the program was started setuid or setgid"};
-  const std::string folder = program_folder();
-  if (folder.empty()) return loaded{nullptr, "cannot find the drawing library: the program's own path is unknown"};
+  const std::vector<std::string> paths = library_paths(secure ? std::string() : program_folder(), secure);
+  if (paths.empty()) {
+    return loaded{nullptr, secure ? "cannot load the drawing library: the program was started setuid or setgid"
+                                  : "cannot find the drawing library: the program's own path is unknown"};
+  }
   std::string why = "cannot load the drawing library";
-  for (const std::string& path : library_paths(folder, secure)) {
+  for (const std::string& path : paths) {
     // Never unloaded: its functions are kept for the rest of the run.
     void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) {
