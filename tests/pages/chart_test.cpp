@@ -247,6 +247,39 @@ TEST(Chart, OneRowIsADotForEachQuantity) {
   }
 }
 
+// The critical point, handed to the drawing with the axes, is a dot on the
+// pressure's curve: at 374.15 deg C against temperature, at 22.12 MPa
+// against pressure.
+TEST(Chart, TheCriticalPointIsADotWhereItLies) {
+  if (!vaptab::drawing::available()) GTEST_SKIP() << "built without Cairo and HarfBuzz";
+  const auto rows = rows_of(1, 380);
+  const ch::chart_range by_t = ch::range_of(rows);
+  std::vector<vaptab::row_values> by_p_rows;
+  for (const float p : {0.001f, 0.1f, 1.0f, 10.0f, 22.12f}) by_p_rows.push_back(vaptab::pressure_row_values(p));
+  const ch::chart_range by_p = ch::range_of(by_p_rows, ch::chart_axis::pressure);
+  std::string by_p_svg, cause;
+  ASSERT_TRUE(ch::draw_chart(by_p_rows, ch::chart_format::svg, by_p_svg, cause, ch::chart_axis::pressure)) << cause;
+  const struct {
+    const char* what;
+    std::string svg;
+    double x;
+  } cases[] = {
+      {"against temperature", svg_chart(rows),
+       90 + (374.15 - by_t.t_axis_min) / (by_t.t_axis_max - by_t.t_axis_min) * 720},
+      {"against pressure", by_p_svg,
+       90 + (std::log10(22.12) - by_p.p_decade_min) / (by_p.p_decade_max - by_p.p_decade_min) * 720},
+  };
+  for (const auto& c : cases) {
+    int dots = 0;
+    for (const svg_path& p : paths_of(c.svg)) {
+      if (p.fill != pressure_stroke) continue;
+      ++dots;
+      EXPECT_NEAR((p.x_min + p.x_max) / 2, c.x, 0.01) << c.what;
+    }
+    EXPECT_EQ(dots, 1) << c.what;
+  }
+}
+
 TEST(Chart, EachFormatIsAFileOfItsType) {
   if (!vaptab::drawing::available()) GTEST_SKIP() << "built without Cairo and HarfBuzz";
   const auto rows = rows_of(1, 370);
