@@ -338,7 +338,7 @@ void draw(cairo_t* cr, std::span<const chart_row> rows, const chart_range& r, co
 
 }  // namespace
 
-bool draw_chart(const vaptab_drawing_chart& chart, const vaptab_drawing_sink& bytes, std::string& cause) {
+bool draw_chart_file(const vaptab_drawing_chart& chart, const vaptab_drawing_sink& bytes, std::string& cause) {
   const face* font = chart_face(cause);
   if (font == nullptr) return false;
   const std::span<const chart_row> rows(chart.rows, chart.count);

@@ -39,7 +39,7 @@ int make_pdf(vaptab_drawing_pages pages, const vaptab_drawing_grid* grid, const 
 
 int draw_chart(const vaptab_drawing_chart* chart, vaptab_drawing_sink bytes, vaptab_drawing_sink cause) {
   return guarded(cause, "draw the chart",
-                 [&](std::string& why) { return vaptab::drawing::draw_chart(*chart, bytes, why); });
+                 [&](std::string& why) { return vaptab::drawing::draw_chart_file(*chart, bytes, why); });
 }
 
 }  // namespace

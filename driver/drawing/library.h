@@ -16,6 +16,6 @@ bool draw_pages(const vaptab_drawing_pages& pages, const vaptab_drawing_grid& gr
                 const vaptab_drawing_sheet& sheet, const vaptab_drawing_sink& pdf, std::string& cause);
 
 // The chart as the bytes of a file, written to `bytes`.
-bool draw_chart(const vaptab_drawing_chart& chart, const vaptab_drawing_sink& bytes, std::string& cause);
+bool draw_chart_file(const vaptab_drawing_chart& chart, const vaptab_drawing_sink& bytes, std::string& cause);
 
 }  // namespace vaptab::drawing
