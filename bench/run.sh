@@ -78,7 +78,7 @@ answers=$'1\n1000\n2\n'
 whole_program() {  # label, build dir, cores...
   local label=$1 dir=$2
   shift 2
-  local vaptab=$dir/vaptab
+  local vaptab=$dir/bin/vaptab
   printf '%s' "$answers" | "$vaptab" >"$work/capture"
   # The size asked for is the third argument (the data itself left out with
   # -s 0): with threads, a call's result may come on a line of its own.
@@ -128,7 +128,7 @@ fi
 echo "== peak resident memory, median of $runs runs"
 peak_kb() {  # build dir, pitch choice, maximum temperature
   for ((i = 0; i < runs; i++)); do
-    printf '%s\n%s\n2\n' "$2" "$3" | /usr/bin/time -f '%M' -o "$work/rss" "$1/vaptab" >/dev/null
+    printf '%s\n%s\n2\n' "$2" "$3" | /usr/bin/time -f '%M' -o "$work/rss" "$1/bin/vaptab" >/dev/null
     cat "$work/rss"
   done | median
 }
@@ -141,9 +141,9 @@ for dir in "$build" $([ "$soft" = 1 ] && echo "$soft_build"); do
     printf "%s: 1,000 rows to 1000 deg C (pitch 1) %d kB: the same temperatures with a hundredth of the rows\n", d, w }'
 done
 
-if "$build/vaptab" --step 10 --max 10 --pdf "$work/probe.pdf" 2>/dev/null; then
+if "$build/bin/vaptab" --step 10 --max 10 --pdf "$work/probe.pdf" 2>/dev/null; then
   need pdfinfo poppler-utils
-  RUNS=$runs bash bench/pdf_pages.sh "$build/vaptab"
+  RUNS=$runs bash bench/pdf_pages.sh "$build/bin/vaptab"
 else
   echo "== PDF pages: skipped, this build cannot draw (Cairo, Pango and IPA Gothic needed)"
 fi

@@ -45,7 +45,7 @@ build() {  # label, directory, extra configure arguments...
     echo "arm64-check: the build in $dir failed (log: $dir.log)" >&2
     exit 1
   fi
-  echo "$label $(file -b "$dir/vaptab" | cut -d, -f2 | sed 's/^ //'), $(grep -o 'Extended precision: [a-z]*' "$dir.log" | tail -n 1)"
+  echo "$label $(file -b "$dir/bin/vaptab" | cut -d, -f2 | sed 's/^ //'), $(grep -o 'Extended precision: [a-z]*' "$dir.log" | tail -n 1)"
 }
 build "x86-64: " "$native"
 build "aarch64:" "$cross" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/aarch64-linux-gnu.cmake"
@@ -56,8 +56,8 @@ grep -q 'Extended precision: soft' "$cross.log" || { echo "arm64-check: the aarc
 # computes its rows on one thread here, which gives the same bytes as any
 # number of threads; the native build runs as a user runs it. A run that hangs
 # all the same is ended, and the check fails, after ten minutes.
-run_native() { timeout -s KILL 600 "$native/vaptab"; }
-run_cross() { VAPTAB_THREADS=1 timeout -s KILL 600 qemu-aarch64 -L /usr/aarch64-linux-gnu "$cross/vaptab"; }
+run_native() { timeout -s KILL 600 "$native/bin/vaptab"; }
+run_cross() { VAPTAB_THREADS=1 timeout -s KILL 600 qemu-aarch64 -L /usr/aarch64-linux-gnu "$cross/bin/vaptab"; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "drawing/drawing.h"
 
@@ -28,13 +29,12 @@ bool format_of(const std::string& path, chart_format& format) {
 
 bool draw_chart(const std::vector<row_values>& rows, chart_format format, std::string& bytes, std::string& cause,
                 chart_axis axis) {
-  bytes.clear();
-  const drawing::entries* d = drawing::module(cause);
-  if (d == nullptr) {
-    if (cause == drawing::not_built) cause = "built without chart support";
-    return false;
-  }
-  return d->draw_chart(rows, format, axis, bytes, cause);
+  std::vector<drawing::chart_row> shown;
+  shown.reserve(rows.size());
+  for (const row_values& r : rows) shown.push_back({r.TEMP, r.PMPA, r.V1, r.V2});
+  if (drawing::chart_of_rows(shown, range_of(rows, axis), format, bytes, cause)) return true;
+  if (cause == drawing::not_built) cause = "built without chart support";
+  return false;
 }
 
 }  // namespace vaptab::chart

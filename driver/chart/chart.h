@@ -9,16 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "drawing/drawing.h"
 #include "table/table.h"
 
 namespace vaptab::chart {
 
-enum class chart_format { svg, png, pdf };
+using drawing::chart_format;
 
 // What the horizontal axis shows: the rows' temperatures (TEMP), or their
 // pressures (PMPA, on a logarithmic axis), the table by pressure's rows in
 // rising order.
-enum class chart_axis { temperature, pressure };
+using drawing::chart_axis;
 
 // By the file name's extension (.svg, .png, .pdf, in any case); false when
 // it has none of them.
@@ -27,17 +28,9 @@ bool format_of(const std::string& path, chart_format& format);
 // What the axes show: the rows' temperatures on an axis from a whole tick
 // at or below the first to a whole tick at or above the last (a single row
 // in its middle), and whole decades around the pressures and around the
-// volumes.
-struct chart_range {
-  double t_min, t_max;             // deg C, the first and the last row (0 without rows)
-  double t_axis_min, t_axis_max;   // deg C, the ends of the temperature axis
-  double t_tick;                   // deg C from one temperature tick to the next
-  int p_decade_min, p_decade_max;  // MPa: 10^min .. 10^max
-  int v_decade_min, v_decade_max;  // m3/kg, v1 and v2 together
-  bool volume_limit_shown;         // 350 deg C lies on the temperature axis
-  bool critical_point_shown;       // 374.15 deg C lies on the temperature axis
-  chart_axis axis = chart_axis::temperature;
-};
+// volumes; the critical point and the end of the volumes' equations, and
+// whether each lies on the temperature axis.
+using drawing::chart_range;
 
 inline constexpr double critical_temperature = 374.15;  // deg C
 inline constexpr double critical_pressure = 22.12;      // MPa
@@ -48,7 +41,8 @@ inline constexpr double volume_equations_limit = 350.0;  // deg C
 // Only positive finite values can stand on a logarithmic axis.
 inline bool plottable(double v) { return std::isfinite(v) && v > 0.0; }
 
-// The axes for these rows; without rows, a temperature axis from 0 to 1.
+// The axes for these rows, computed here and handed to the drawing; without
+// rows, a temperature axis from 0 to 1.
 chart_range range_of(const std::vector<row_values>& rows, chart_axis axis = chart_axis::temperature);
 
 // The chart of the rows as the bytes of a file of the given format (without

@@ -51,6 +51,9 @@ void temperature_axis(chart_range& r, bool any_row) {
 chart_range range_of(const std::vector<row_values>& rows, chart_axis axis) {
   chart_range r{};
   r.axis = axis;
+  r.critical_temperature = critical_temperature;
+  r.critical_pressure = critical_pressure;
+  r.volume_equations_limit = volume_equations_limit;
   if (!rows.empty()) {
     r.t_min = rows.front().TEMP;
     r.t_max = rows.back().TEMP;

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,24 +15,20 @@
 #include <cairo-svg.h>
 #include <cairo.h>
 
-#include "chart/chart.h"
 #include "drawing/cairo_stream.h"
-#include "drawing/drawing.h"
+#include "drawing/drawing_abi.h"
 #include "drawing/fonts.h"
-#include "pages/pdf.h"
+#include "drawing/library.h"
 
 namespace vaptab::drawing {
 
-using chart::chart_axis;
-using chart::chart_format;
-using chart::chart_range;
-using chart::critical_pressure;
-using chart::critical_temperature;
-using chart::plottable;
-using chart::range_of;
-using chart::volume_equations_limit;
-
 namespace {
+
+using chart_range = vaptab_drawing_chart_range;
+using chart_row = vaptab_drawing_chart_row;
+
+// Only positive finite values can stand on a logarithmic axis.
+bool plottable(double v) { return std::isfinite(v) && v > 0.0; }
 
 constexpr const char* chart_title = "Saturated water and steam, IFC-67 Formulation for Industrial Use";
 constexpr double width = 900, height = 600;                          // points, or pixels for PNG
@@ -54,8 +52,8 @@ class painter {
     return left + (std::log10(p) - r_.p_decade_min) / (r_.p_decade_max - r_.p_decade_min) * plot_w;
   }
   double y_t(double t) const { return top + plot_h - (t - r_.t_axis_min) / (r_.t_axis_max - r_.t_axis_min) * plot_h; }
-  bool by_pressure() const { return r_.axis == chart_axis::pressure; }
-  double x_of_row(const row_values& row) const { return by_pressure() ? x_of_p(row.PMPA) : x_of(row.TEMP); }
+  bool by_pressure() const { return r_.axis == VAPTAB_DRAWING_AXIS_PRESSURE; }
+  double x_of_row(const chart_row& row) const { return by_pressure() ? x_of_p(row.PMPA) : x_of(row.TEMP); }
   static double y_of_log(double v, int from, int to) {
     return top + plot_h - (std::log10(v) - from) / (to - from) * plot_h;
   }
@@ -126,10 +124,10 @@ enum class upright { pressure, volume, temperature };
 // One quantity of the rows as a curve: solid while the row lies within
 // `valid_to` (deg C), dashed for a step to a row beyond it, where the
 // formulation is extrapolated. A single row is a dot.
-void series(painter& pt, const std::vector<row_values>& rows, float row_values::*field, upright axis,
+void series(painter& pt, std::span<const chart_row> rows, float chart_row::*field, upright axis,
             double valid_to) {
   cairo_t* cr = pt.cr();
-  auto point = [&](const row_values& row, double& x, double& y) {
+  auto point = [&](const chart_row& row, double& x, double& y) {
     const double v = row.*field;
     if (!plottable(v)) return false;
     x = pt.x_of_row(row);
@@ -163,7 +161,9 @@ void series(painter& pt, const std::vector<row_values>& rows, float row_values::
   cairo_set_dash(cr, nullptr, 0, 0);
 }
 
-void draw(cairo_t* cr, const std::vector<row_values>& rows, const chart_range& r, const face& font) {
+void draw(cairo_t* cr, std::span<const chart_row> rows, const chart_range& r, const face& font) {
+  const double critical_temperature = r.critical_temperature, critical_pressure = r.critical_pressure;
+  const double volume_equations_limit = r.volume_equations_limit;
   painter pt(cr, r, font);
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
@@ -291,14 +291,14 @@ void draw(cairo_t* cr, const std::vector<row_values>& rows, const chart_range& r
   const double critical = static_cast<float>(critical_temperature);
   pt.colour_of(pressure_colour);
   if (by_p) {
-    series(pt, rows, &row_values::TEMP, upright::temperature, critical);
+    series(pt, rows, &chart_row::TEMP, upright::temperature, critical);
   } else {
-    series(pt, rows, &row_values::PMPA, upright::pressure, critical);
+    series(pt, rows, &chart_row::PMPA, upright::pressure, critical);
   }
   pt.colour_of(liquid_colour);
-  series(pt, rows, &row_values::V1, upright::volume, volume_equations_limit);
+  series(pt, rows, &chart_row::V1, upright::volume, volume_equations_limit);
   pt.colour_of(vapour_colour);
-  series(pt, rows, &row_values::V2, upright::volume, volume_equations_limit);
+  series(pt, rows, &chart_row::V2, upright::volume, volume_equations_limit);
   cairo_restore(cr);
 
   // Legend.
@@ -344,29 +344,33 @@ void draw(cairo_t* cr, const std::vector<row_values>& rows, const chart_range& r
 
 }  // namespace
 
-bool draw_chart(const std::vector<row_values>& rows, chart_format format, chart_axis axis, std::string& bytes,
-                std::string& cause) {
-  bytes.clear();
+bool draw_chart_file(const vaptab_drawing_chart& chart, const vaptab_drawing_sink& bytes, std::string& cause) {
   const face* font = chart_face(cause);
   if (font == nullptr) return false;
-  const chart_range r = range_of(rows, axis);
+  const std::span<const chart_row> rows(chart.rows, chart.count);
+  const chart_range& r = *chart.range;
+  const std::uint32_t format = chart.format;
+  void* const sink = const_cast<vaptab_drawing_sink*>(&bytes);
   cairo_surface_t* surface = nullptr;
   switch (format) {
-    case chart_format::svg:
-      surface = cairo_svg_surface_create_for_stream(append_to_string, &bytes, width, height);
+    case VAPTAB_DRAWING_CHART_SVG:
+      surface = cairo_svg_surface_create_for_stream(write_to_sink, sink, width, height);
       break;
-    case chart_format::pdf:
-      surface = cairo_pdf_surface_create_for_stream(append_to_string, &bytes, width, height);
+    case VAPTAB_DRAWING_CHART_PDF:
+      surface = cairo_pdf_surface_create_for_stream(write_to_sink, sink, width, height);
       cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, chart_title);
       cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "vaptab");
       break;
-    case chart_format::png:
+    case VAPTAB_DRAWING_CHART_PNG:
       // Twice the points in pixels, for a sharp picture.
       surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(2 * width), static_cast<int>(2 * height));
       break;
+    default:
+      cause = "cannot draw the chart: no format " + std::to_string(format);
+      return false;
   }
   cairo_t* cr = cairo_create(surface);
-  if (format == chart_format::png) cairo_scale(cr, 2, 2);
+  if (format == VAPTAB_DRAWING_CHART_PNG) cairo_scale(cr, 2, 2);
   // Set here, not taken from the user's font settings, so that the chart
   // comes out the same everywhere.
   cairo_font_options_t* font_options = cairo_font_options_create();
@@ -379,8 +383,8 @@ bool draw_chart(const std::vector<row_values>& rows, chart_format format, chart_
   cairo_show_page(cr);
   cairo_destroy(cr);
   cairo_status_t status = CAIRO_STATUS_SUCCESS;
-  if (format == chart_format::png) status = cairo_surface_write_to_png_stream(surface, append_to_string, &bytes);
-  return finish_stream(surface, status, bytes, cause, "draw the chart");
+  if (format == VAPTAB_DRAWING_CHART_PNG) status = cairo_surface_write_to_png_stream(surface, write_to_sink, sink);
+  return finish_surface(surface, status, cause, "draw the chart");
 }
 
 }  // namespace vaptab::drawing

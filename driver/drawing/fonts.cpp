@@ -8,12 +8,13 @@
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
 
-#include "pages/pdf.h"
-
 namespace vaptab::drawing {
 namespace {
 
 constexpr const char* install_hint = "Debian: fonts-ipafont-gothic";
+// By their PostScript names: what they are, in every locale.
+constexpr const char* pages_font = "IPAGothic";
+constexpr const char* chart_font = "IPAPGothic";
 
 struct found {
   face f{};
@@ -86,13 +87,13 @@ found load(const char* postscript_name) {
 
 // Found once, whichever thread asks first, and kept for the rest of the run.
 const face* pages_face(std::string& cause) {
-  static const found gothic = load(std::string(pages::font_family).c_str());
+  static const found gothic = load(pages_font);
   if (!gothic.ok) cause = gothic.cause;
   return gothic.ok ? &gothic.f : nullptr;
 }
 
 const face* chart_face(std::string& cause) {
-  static const found p_gothic = load("IPAPGothic");
+  static const found p_gothic = load(chart_font);
   if (p_gothic.ok) return &p_gothic.f;
   return pages_face(cause);
 }

@@ -1,14 +1,14 @@
-// Compiled into a program that links the drawing library itself (the tests):
-// a reference to its entry keeps the library among the program's needed ones
-// (the linker drops a library nothing refers to), and the loader then finds
-// it in the process.
-namespace vaptab::drawing {
-struct entries;
-}
+// Compiled into a test program that links the drawing library itself: the
+// loader takes the library's entries from the program instead of looking
+// for its file beside the program (a test is not the program, and has no
+// lib/vaptab beside it). The reference to the entry also keeps the library
+// among the program's needed ones: the linker drops a library nothing
+// refers to.
+#include "drawing/drawing_abi.h"
+#include "drawing/loader.h"
 
+extern "C" const vaptab_drawing_entries* vaptab_drawing_entry_table(void);
 
-extern "C" {
-const vaptab::drawing::entries* vaptab_drawing_entries();
-extern const vaptab::drawing::entries* (*const vaptab_drawing_reference)();
-const vaptab::drawing::entries* (*const vaptab_drawing_reference)() = &vaptab_drawing_entries;
-}
+namespace {
+[[maybe_unused]] const bool linked = (vaptab::drawing::use_linked_library(&vaptab_drawing_entry_table), true);
+}  // namespace

@@ -1,10 +1,15 @@
-#include "drawing/drawing.h"
+#include "drawing/loader.h"
 
+#include <atomic>
 #include <climits>
 #include <string>
+#include <vector>
+
+#include "drawing/drawing.h"
 
 #if VAPTAB_DRAWING_LIBRARY
 #include <dlfcn.h>
+#include <sys/auxv.h>
 #include <unistd.h>
 
 #include <bit>
@@ -14,18 +19,27 @@ namespace vaptab::drawing {
 namespace {
 
 struct loaded {
-  const entries* found = nullptr;
+  const vaptab_drawing_entries* found = nullptr;
   std::string why;
 };
 
+constinit std::atomic<vaptab_drawing_entry_function> linked{nullptr};
+
+// Checked as loaded: nothing of a refused library is called but its entry.
+loaded checked(const vaptab_drawing_entries* entries, std::string_view where) {
+  std::string why = refusal(entries, where);
+  if (!why.empty()) return loaded{nullptr, std::move(why)};
+  return loaded{entries, {}};
+}
+
 #if !VAPTAB_DRAWING_LIBRARY
 
-loaded load() { return loaded{nullptr, std::string(not_built)}; }
+loaded load() {
+  if (const vaptab_drawing_entry_function f = linked.load()) return checked(f(), "linked into the program");
+  return loaded{nullptr, std::string(not_built)};
+}
 
 #else
-
-using entry_function = const entries* (*)();
-constexpr const char* entry_name = "vaptab_drawing_entries";
 
 // The folder of the running program, from the kernel: what it was started
 // as (argv[0], a link, a relative path) does not matter.
@@ -39,22 +53,28 @@ std::string program_folder() {
 }
 
 loaded load() {
-  if (void* f = ::dlsym(RTLD_DEFAULT, entry_name)) return loaded{std::bit_cast<entry_function>(f)(), {}};
-  const std::string folder = program_folder();
-  if (folder.empty()) return loaded{nullptr, "cannot find the drawing library: the program's own path is unknown"};
+  if (const vaptab_drawing_entry_function f = linked.load()) return checked(f(), "linked into the program");
+  // Set by the kernel for a start that changed the user or the group.
+  const bool secure = ::getauxval(AT_SECURE) != 0;
+  const std::vector<std::string> paths = library_paths(secure ? std::string() : program_folder(), secure);
+  if (paths.empty()) {
+    return loaded{nullptr, secure ? "cannot load the drawing library: the program was started setuid or setgid"
+                                  : "cannot find the drawing library: the program's own path is unknown"};
+  }
   std::string why = "cannot load the drawing library";
-  for (const std::string& path : {folder + "/" VAPTAB_DRAWING_FILE,
-                                  folder + "/" VAPTAB_DRAWING_FROM_BINDIR "/" VAPTAB_DRAWING_FILE}) {
+  for (const std::string& path : paths) {
     // Never unloaded: its functions are kept for the rest of the run.
     void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (library != nullptr) {
-      if (void* f = ::dlsym(library, entry_name)) return loaded{std::bit_cast<entry_function>(f)(), {}};
-      ::dlclose(library);
-      why += " (" + path + ": no " + entry_name + ")";
-    } else {
+    if (library == nullptr) {
       const char* e = ::dlerror();
       why += " (" + (e != nullptr ? std::string(e) : path) + ")";
+      continue;
     }
+    if (void* f = ::dlsym(library, VAPTAB_DRAWING_ENTRY_NAME)) {
+      return checked(std::bit_cast<vaptab_drawing_entry_function>(f)(), path);
+    }
+    ::dlclose(library);
+    why += " (" + path + ": no " VAPTAB_DRAWING_ENTRY_NAME ")";
   }
   return loaded{nullptr, why};
 }
@@ -63,7 +83,37 @@ loaded load() {
 
 }  // namespace
 
-const entries* module(std::string& why) {
+std::vector<std::string> library_paths(std::string_view program_folder, bool secure) {
+#if VAPTAB_DRAWING_LIBRARY
+  if (secure || program_folder.empty()) return {};
+  return {std::string(program_folder) + "/" VAPTAB_DRAWING_FROM_BINDIR "/" VAPTAB_DRAWING_FILE};
+#else
+  (void)program_folder;
+  (void)secure;
+  return {};
+#endif
+}
+
+std::string refusal(const vaptab_drawing_entries* entries, std::string_view where) {
+  const std::string library = "cannot use the drawing library " + std::string(where);
+  if (entries == nullptr) return library + ": it gives no entries";
+  if (entries->abi_version != VAPTAB_DRAWING_ABI_VERSION) {
+    return library + ": its interface is version " + std::to_string(entries->abi_version) + ", this program's " +
+           std::to_string(VAPTAB_DRAWING_ABI_VERSION);
+  }
+  if (entries->size != sizeof(vaptab_drawing_entries)) {
+    return library + ": its table of entries is " + std::to_string(entries->size) + " bytes, this program's " +
+           std::to_string(sizeof(vaptab_drawing_entries));
+  }
+  if (entries->find_font == nullptr || entries->make_pdf == nullptr || entries->draw_chart == nullptr) {
+    return library + ": an entry is missing";
+  }
+  return {};
+}
+
+void use_linked_library(vaptab_drawing_entry_function entries) noexcept { linked.store(entries); }
+
+const vaptab_drawing_entries* module(std::string& why) {
   static const loaded library = load();
   why = library.why;
   return library.found;

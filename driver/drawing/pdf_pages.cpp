@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -13,47 +14,27 @@
 #include <cairo.h>
 
 #include "drawing/cairo_stream.h"
-#include "drawing/drawing.h"
+#include "drawing/drawing_abi.h"
 #include "drawing/fonts.h"
-#include "pages/pdf.h"
+#include "drawing/library.h"
 
 namespace vaptab::drawing {
 
-using pages::page_grid;
-using pages::pdf_settings;
-using pages::printed_line;
-using pages::printed_page;
-
-std::string font_problem() {
-  std::string problem;
-  (void)pages_face(problem);
-  return problem;
-}
+bool find_pages_font(std::string& cause) { return pages_face(cause) != nullptr; }
 
 namespace {
 
-// One line's text and, for each byte that starts a character, the columns
-// that the character takes.
+using page_grid = vaptab_drawing_grid;
+
+// One line's text and, for each of its bytes, the columns that the
+// character starting there takes (0 where none starts).
 struct line_text {
-  std::string text;
-  std::vector<int> columns_at;  // by byte; 0 where no character starts
+  std::string_view text;
+  std::span<const std::uint8_t> columns_at;
 };
 
-// Into `t`, whose buffers serve line after line.
-void text_of(const printed_line& line, line_text& t) {
-  t.text.clear();
-  t.columns_at.clear();
-  const auto& cols = line.columns;
-  std::size_t end = cols.size();
-  while (end > 0 && (cols[end - 1] == " ")) --end;
-  for (std::size_t c = 0; c < end; ++c) {
-    if (cols[c].empty()) continue;
-    const int width = (c + 1 < cols.size() && cols[c + 1].empty()) ? 2 : 1;
-    t.columns_at.resize(t.text.size() + cols[c].size(), 0);
-    t.columns_at[t.text.size()] = width;
-    t.text += cols[c];
-  }
-  t.columns_at.resize(t.text.size() + 1, 0);
+line_text text_of(const vaptab_drawing_line& line) {
+  return {std::string_view(line.text, line.size), std::span<const std::uint8_t>(line.columns_at, line.size)};
 }
 
 // Puts every glyph on the column grid: a cluster of characters spans as many
@@ -176,16 +157,13 @@ class page_glyphs {
 
 }  // namespace
 
-bool make_pdf(pages::page_source& pages, const page_grid& grid, const pdf_settings& settings, output_device& pdf,
-              std::string& cause) {
-  if (std::string problem = font_problem(); !problem.empty()) {
-    cause = std::move(problem);
-    return false;
-  }
+bool draw_pages(const vaptab_drawing_pages& pages, const page_grid& grid, const vaptab_drawing_sheet& sheet,
+                const vaptab_drawing_sink& pdf, std::string& cause) {
+  if (!find_pages_font(cause)) return false;
 
-  cairo_surface_t* surface =
-      cairo_pdf_surface_create_for_stream(write_to_device, &pdf, settings.sheet.width_pt, settings.sheet.height_pt);
-  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, settings.title.c_str());
+  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(
+      write_to_sink, const_cast<vaptab_drawing_sink*>(&pdf), sheet.width_pt, sheet.height_pt);
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, sheet.title);
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "vaptab");
   cairo_t* cr = cairo_create(surface);
   cairo_font_options_t* font_options = cairo_font_options_create();
@@ -200,13 +178,13 @@ bool make_pdf(pages::page_source& pages, const page_grid& grid, const pdf_settin
   cairo_set_source_rgb(cr, 0, 0, 0);
   glyph_cache cache(font, grid.type_size);
   page_glyphs plain;
-  line_text t;
-  printed_page page;
-  for (std::size_t s = 0; pages.next(page) || s == 0; ++s) {
+  vaptab_drawing_page page{nullptr, 0};
+  int got = 0;
+  for (std::size_t s = 0; (got = pages.next(pages.context, &page)) > 0 || (got == 0 && s == 0); ++s) {
+    if (got == 0) page = {nullptr, 0};  // no pages: one empty sheet
     {
-      const auto& lines = page.lines;
-      for (std::size_t i = 0; i < lines.size(); ++i) {
-        text_of(lines[i], t);
+      for (std::size_t i = 0; i < page.count; ++i) {
+        const line_text t = text_of(page.lines[i]);
         if (t.text.empty()) continue;
         // The type stands in the middle of its line's box.
         const double top = grid.top + grid.pitch * static_cast<double>(i) + (grid.pitch - grid.type_size) / 2.0;
@@ -223,7 +201,10 @@ bool make_pdf(pages::page_source& pages, const page_grid& grid, const pdf_settin
     cairo_show_page(cr);
   }
   cairo_destroy(cr);
-  return finish_surface(surface, CAIRO_STATUS_SUCCESS, cause, "make the PDF");
+  // Pages that could not be had end the document where they stopped.
+  const bool finished = finish_surface(surface, CAIRO_STATUS_SUCCESS, cause, "make the PDF");
+  if (finished && got < 0) cause = "cannot make the PDF: its pages could not be laid out";
+  return finished && got >= 0;
 }
 
 }  // namespace vaptab::drawing

@@ -1,10 +1,12 @@
 #include "pages/pdf.h"
 
 #include <charconv>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "drawing/drawing.h"
+#include "pages/line_printer.h"
 
 namespace vaptab::pages {
 namespace {
@@ -36,21 +38,50 @@ std::string pressure_table_title(std::string_view first, std::string_view last, 
   return title;
 }
 
-bool drawing_supported() noexcept {
-  std::string why;
-  return drawing::module(why) != nullptr;
+namespace {
+
+// A printed line as the drawing takes it, into `t`, whose buffers serve line
+// after line: its characters without the blanks at its end, each character's
+// first byte marked with the columns it takes, two where the column after it
+// is covered.
+void text_of(const printed_line& line, drawing::line_text& t) {
+  t.text.clear();
+  t.columns_at.clear();
+  const auto& cols = line.columns;
+  std::size_t end = cols.size();
+  while (end > 0 && (cols[end - 1] == " ")) --end;
+  for (std::size_t c = 0; c < end; ++c) {
+    if (cols[c].empty()) continue;
+    const std::uint8_t width = (c + 1 < cols.size() && cols[c + 1].empty()) ? 2 : 1;
+    t.columns_at.resize(t.text.size() + cols[c].size(), 0);
+    t.columns_at[t.text.size()] = width;
+    t.text += cols[c];
+  }
 }
 
-std::string font_problem() {
-  std::string why;
-  const drawing::entries* d = drawing::module(why);
-  return d != nullptr ? d->font_problem() : why;
-}
+// The pages' lines, a page at a time.
+class lines_of final : public drawing::page_lines {
+ public:
+  explicit lines_of(page_source& pages) : pages_(pages) {}
+  bool next(std::vector<drawing::line_text>& lines) override {
+    if (!pages_.next(page_)) return false;
+    lines.resize(page_.lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) text_of(page_.lines[i], lines[i]);
+    return true;
+  }
+
+ private:
+  page_source& pages_;
+  printed_page page_;
+};
+
+}  // namespace
 
 bool make_pdf(page_source& pages, const page_grid& grid, const pdf_settings& settings, output_device& pdf,
               std::string& cause) {
-  const drawing::entries* d = drawing::module(cause);
-  return d != nullptr && d->make_pdf(pages, grid, settings, pdf, cause);
+  lines_of lines(pages);
+  return drawing::pdf_of_pages(lines, grid, {settings.sheet.width_pt, settings.sheet.height_pt, settings.title}, pdf,
+                               cause);
 }
 
 bool make_pdf(const std::vector<printed_page>& pages, const pdf_settings& settings, std::string& pdf,

@@ -9,23 +9,15 @@
 #include <string_view>
 #include <vector>
 
+#include "drawing/drawing.h"
 #include "pages/line_printer.h"
 #include "pages/paper.h"
 #include "platform/platform.h"
 
 namespace vaptab::pages {
 
-// The pages' font, by its PostScript name: what it is, in every locale.
-inline constexpr std::string_view font_family = "IPAGothic";
-
-// Whether the program can draw: built with Cairo and HarfBuzz, and its drawing
-// library there to load (drawing/drawing.h).
-bool drawing_supported() noexcept;
-
-// Empty when the font is there; otherwise why it is not (no drawing at all
-// in this build, a drawing library that cannot be loaded, or no font of
-// that name installed).
-std::string font_problem();
+// Whether the program can draw, and whether the pages' font is there, are
+// the drawing's to say: drawing::available() and drawing::font_problem().
 
 struct pdf_settings {
   paper sheet = a4;
@@ -37,9 +29,7 @@ struct pdf_settings {
 // top + l * pitch. The grid holds the widest line and the longest page, but
 // at least the 80 columns of a screen line and the lines of one form, so that
 // the type of every table is the same size.
-struct page_grid {
-  double left, top, cell, pitch, type_size;
-};
+using page_grid = drawing::page_grid;
 page_grid grid_for(const std::vector<printed_page>& pages, const paper& sheet);
 
 page_grid grid_for(const page_extent& extent, const paper& sheet);

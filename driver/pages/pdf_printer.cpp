@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "drawing/drawing.h"
 #include "pages/line_printer.h"
 #include "pages/pdf.h"
 #include "platform/whole_files.h"
@@ -17,8 +18,8 @@ int page_printer::write(std::string_view bytes) {
   // A missing font is found at the first record, not after the whole table.
   if (!checked_) {
     checked_ = true;
-    cause_ = font_problem();
-    if (!cause_.empty()) return failed_ = drawing_supported() ? ENOENT : ENOTSUP;
+    cause_ = drawing::font_problem();
+    if (!cause_.empty()) return failed_ = drawing::available() ? ENOENT : ENOTSUP;
   }
   stream_.append(bytes);
   return 0;
@@ -114,7 +115,7 @@ std::unique_ptr<page_printer> open_pdf_spooler_printer(std::optional<paper> shee
 std::unique_ptr<output_device> open_page_destination(const char* setting) {
   const std::string_view s = setting != nullptr ? std::string_view(setting) : std::string_view();
   if (s.substr(0, 4) == "pdf:") return open_pdf_file_printer(std::string(s.substr(4)));
-  if (s.empty() && drawing_supported()) return open_pdf_spooler_printer();
+  if (s.empty() && drawing::available()) return open_pdf_spooler_printer();
   return nullptr;
 }
 

@@ -184,7 +184,7 @@ constexpr double curve_width = 1.8;
 // where they are extrapolated: the volumes beyond 350 deg C, the pressure
 // beyond the critical point. The marks stand where the dashes begin.
 TEST(Chart, ExtrapolatedRowsAreDashedFromTheMarksOn) {
-  if (!vaptab::pages::drawing_supported()) GTEST_SKIP() << "built without Cairo and Pango";
+  if (!vaptab::drawing::available()) GTEST_SKIP() << "built without Cairo and Pango";
   struct curve_case {
     float pitch, tmax;
     bool volumes_dashed, pressure_dashed;
@@ -232,7 +232,7 @@ TEST(Chart, ExtrapolatedRowsAreDashedFromTheMarksOn) {
 
 // A single row: each quantity a dot, on an axis with ticks.
 TEST(Chart, OneRowIsADotForEachQuantity) {
-  if (!vaptab::pages::drawing_supported()) GTEST_SKIP() << "built without Cairo and Pango";
+  if (!vaptab::drawing::available()) GTEST_SKIP() << "built without Cairo and Pango";
   const std::vector<svg_path> paths = paths_of(svg_chart(rows_of(10, 10)));
   const ch::chart_range r = ch::range_of(rows_of(10, 10));
   for (const char* colour : {pressure_stroke, liquid_stroke, vapour_stroke}) {
@@ -247,8 +247,41 @@ TEST(Chart, OneRowIsADotForEachQuantity) {
   }
 }
 
+// The critical point, handed to the drawing with the axes, is a dot on the
+// pressure's curve: at 374.15 deg C against temperature, at 22.12 MPa
+// against pressure.
+TEST(Chart, TheCriticalPointIsADotWhereItLies) {
+  if (!vaptab::drawing::available()) GTEST_SKIP() << "built without Cairo and HarfBuzz";
+  const auto rows = rows_of(1, 380);
+  const ch::chart_range by_t = ch::range_of(rows);
+  std::vector<vaptab::row_values> by_p_rows;
+  for (const float p : {0.001f, 0.1f, 1.0f, 10.0f, 22.12f}) by_p_rows.push_back(vaptab::pressure_row_values(p));
+  const ch::chart_range by_p = ch::range_of(by_p_rows, ch::chart_axis::pressure);
+  std::string by_p_svg, cause;
+  ASSERT_TRUE(ch::draw_chart(by_p_rows, ch::chart_format::svg, by_p_svg, cause, ch::chart_axis::pressure)) << cause;
+  const struct {
+    const char* what;
+    std::string svg;
+    double x;
+  } cases[] = {
+      {"against temperature", svg_chart(rows),
+       90 + (374.15 - by_t.t_axis_min) / (by_t.t_axis_max - by_t.t_axis_min) * 720},
+      {"against pressure", by_p_svg,
+       90 + (std::log10(22.12) - by_p.p_decade_min) / (by_p.p_decade_max - by_p.p_decade_min) * 720},
+  };
+  for (const auto& c : cases) {
+    int dots = 0;
+    for (const svg_path& p : paths_of(c.svg)) {
+      if (p.fill != pressure_stroke) continue;
+      ++dots;
+      EXPECT_NEAR((p.x_min + p.x_max) / 2, c.x, 0.01) << c.what;
+    }
+    EXPECT_EQ(dots, 1) << c.what;
+  }
+}
+
 TEST(Chart, EachFormatIsAFileOfItsType) {
-  if (!vaptab::pages::drawing_supported()) GTEST_SKIP() << "built without Cairo and HarfBuzz";
+  if (!vaptab::drawing::available()) GTEST_SKIP() << "built without Cairo and HarfBuzz";
   const auto rows = rows_of(1, 370);
   struct type_case {
     ch::chart_format format;
@@ -286,7 +319,7 @@ TEST(Chart, EachFormatIsAFileOfItsType) {
 // axes their quantities and units, and the temperature axis ends at the
 // first whole tick from the last row on.
 TEST(Chart, ItsWordsNameTheFormulationTheUnitsAndTheRange) {
-  if (!vaptab::pages::drawing_supported()) GTEST_SKIP() << "built without Cairo and HarfBuzz";
+  if (!vaptab::drawing::available()) GTEST_SKIP() << "built without Cairo and HarfBuzz";
   if (pages_test::find_tool("pdftotext").empty()) GTEST_SKIP() << "pdftotext not found (Debian: poppler-utils)";
   const vaptab_test::scratch_dir dir;
   std::string bytes, cause;
@@ -341,7 +374,7 @@ TEST(Chart, TheTableByPressureAgainstItsPressures) {
   EXPECT_FALSE(low.critical_point_shown);
   EXPECT_FALSE(low.volume_limit_shown);
 
-  if (!vaptab::pages::drawing_supported()) GTEST_SKIP() << "built without Cairo and Pango";
+  if (!vaptab::drawing::available()) GTEST_SKIP() << "built without Cairo and Pango";
   if (pages_test::find_tool("pdftotext").empty()) GTEST_SKIP() << "pdftotext not found (Debian: poppler-utils)";
   const vaptab_test::scratch_dir dir;
   std::string bytes, cause;
@@ -363,7 +396,7 @@ TEST(Chart, TheTableByPressureAgainstItsPressures) {
 }
 
 TEST(Chart, FromTheCommandLineByPressure) {
-  if (!vaptab::pages::drawing_supported()) GTEST_SKIP() << "built without Cairo and Pango";
+  if (!vaptab::drawing::available()) GTEST_SKIP() << "built without Cairo and Pango";
   if (pages_test::find_tool("pdftotext").empty()) GTEST_SKIP() << "pdftotext not found (Debian: poppler-utils)";
   const vaptab_test::scratch_dir dir;
   vaptab_test::program_run run;
@@ -405,7 +438,7 @@ std::string chart_words(const vaptab_test::scratch_dir& dir, const std::vector<v
 // chart that ends before 350 names neither; a single row gets its ticks; no
 // rows say so.
 TEST(Chart, TheMarksTheDashesAndAnEmptyOrOneRowChartAreNamed) {
-  if (!vaptab::pages::drawing_supported()) GTEST_SKIP() << "built without Cairo and Pango";
+  if (!vaptab::drawing::available()) GTEST_SKIP() << "built without Cairo and Pango";
   if (pages_test::find_tool("pdftotext").empty()) GTEST_SKIP() << "pdftotext not found (Debian: poppler-utils)";
   const vaptab_test::scratch_dir dir;
   const std::string limit = " 350 °C: end of the equations for the volumes ";
@@ -426,7 +459,7 @@ TEST(Chart, TheMarksTheDashesAndAnEmptyOrOneRowChartAreNamed) {
 
 // A chart of no rows ends as the CSV of no rows: status 0, its file made.
 TEST(Chart, OfNoRowsEndsAsTheCsvOfNoRows) {
-  if (!vaptab::pages::drawing_supported()) GTEST_SKIP() << "built without Cairo and Pango";
+  if (!vaptab::drawing::available()) GTEST_SKIP() << "built without Cairo and Pango";
   const vaptab_test::scratch_dir dir;
   vaptab_test::program_run run;
   run.arguments = {"--step", "10", "--max", "5", "--csv"};

@@ -28,8 +28,8 @@ struct way {
 };
 
 TEST(PageDestinations, APdfFileFromEveryWayHoldsTheSamePages) {
-  if (!vaptab::pages::drawing_supported()) GTEST_SKIP() << "built without Cairo and HarfBuzz";
-  if (const std::string p = vaptab::pages::font_problem(); !p.empty()) GTEST_SKIP() << p;
+  if (!vaptab::drawing::available()) GTEST_SKIP() << "built without Cairo and HarfBuzz";
+  if (const std::string p = vaptab::drawing::font_problem(); !p.empty()) GTEST_SKIP() << p;
   if (find_tool("pdftotext").empty()) GTEST_SKIP() << "pdftotext not found (Debian: poppler-utils)";
   scratch_dir dir;
   const std::vector<std::string> table = {"--step", "10", "--max", "500"};  // 50 rows: two pages
@@ -73,8 +73,8 @@ TEST(PageDestinations, APdfFileFromEveryWayHoldsTheSamePages) {
 // The table by pressure makes pages as the table by temperature does: its
 // header on every page, its title in the document, the paper asked for.
 TEST(PageDestinations, TheTableByPressureAsAPdf) {
-  if (!vaptab::pages::drawing_supported()) GTEST_SKIP() << "built without Cairo and Pango";
-  if (const std::string p = vaptab::pages::font_problem(); !p.empty()) GTEST_SKIP() << p;
+  if (!vaptab::drawing::available()) GTEST_SKIP() << "built without Cairo and Pango";
+  if (const std::string p = vaptab::drawing::font_problem(); !p.empty()) GTEST_SKIP() << p;
   if (find_tool("pdftotext").empty()) GTEST_SKIP() << "pdftotext not found (Debian: poppler-utils)";
   scratch_dir dir;
   program_run run;
@@ -105,7 +105,7 @@ TEST(PageDestinations, TheTableByPressureAsAPdf) {
 // screen maps none of them, a PDF maps them. The dynamic loader's own
 // account (LD_DEBUG=files) names every object it opens.
 TEST(PageDestinations, OnlyARunThatDrawsLoadsTheDrawingLibraries) {
-  if (!vaptab::pages::drawing_supported()) GTEST_SKIP() << "built without Cairo and HarfBuzz";
+  if (!vaptab::drawing::available()) GTEST_SKIP() << "built without Cairo and HarfBuzz";
   scratch_dir dir;
   const auto loaded = [](const std::string& err, const std::string& library) {
     for (std::size_t at = 0; at < err.size();) {
@@ -138,7 +138,7 @@ TEST(PageDestinations, OnlyARunThatDrawsLoadsTheDrawingLibraries) {
 // tables; asked for a PDF it says it cannot load the library and fails,
 // writing no file.
 TEST(PageDestinations, AProgramWithoutItsDrawingLibrarySaysSo) {
-  if (!vaptab::pages::drawing_supported()) GTEST_SKIP() << "built without Cairo and HarfBuzz";
+  if (!vaptab::drawing::available()) GTEST_SKIP() << "built without Cairo and HarfBuzz";
   scratch_dir dir;
   const std::string copy = dir.file("vaptab");
   std::filesystem::copy_file(VAPTAB_PROGRAM, copy);

@@ -124,8 +124,8 @@ class EveryLocale : public ::testing::Test {
     folders_ = nullptr;
   }
   void SetUp() override {
-    if (!vaptab::pages::drawing_supported()) GTEST_SKIP() << "built without Cairo and HarfBuzz";
-    if (const std::string p = vaptab::pages::font_problem(); !p.empty()) GTEST_SKIP() << p;
+    if (!vaptab::drawing::available()) GTEST_SKIP() << "built without Cairo and HarfBuzz";
+    if (const std::string p = vaptab::drawing::font_problem(); !p.empty()) GTEST_SKIP() << p;
     if (!why_not_.empty()) GTEST_SKIP() << why_not_;
     if (find_tool("pdftotext").empty()) GTEST_SKIP() << "pdftotext not found (Debian: poppler-utils)";
   }

@@ -23,8 +23,8 @@ using namespace pages_test;
 namespace pg = vaptab::pages;
 
 void require_drawing() {
-  if (!pg::drawing_supported()) GTEST_SKIP() << "built without Cairo and HarfBuzz";
-  if (const std::string p = pg::font_problem(); !p.empty()) GTEST_SKIP() << p;
+  if (!vaptab::drawing::available()) GTEST_SKIP() << "built without Cairo and HarfBuzz";
+  if (const std::string p = vaptab::drawing::font_problem(); !p.empty()) GTEST_SKIP() << p;
   for (const char* t : {"pdfinfo", "pdftotext", "pdffonts"}) {
     if (find_tool(t).empty()) GTEST_SKIP() << t << " not found (Debian: poppler-utils)";
   }

@@ -244,8 +244,8 @@ void expect_table_job(const std::string& job, float pitch, float tmax) {
 class RealSpooler : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!vaptab::pages::drawing_supported()) SKIP_OR_FAIL("built without Cairo and HarfBuzz: no PDF to print");
-    if (const std::string p = vaptab::pages::font_problem(); !p.empty()) SKIP_OR_FAIL(p);
+    if (!vaptab::drawing::available()) SKIP_OR_FAIL("built without Cairo and HarfBuzz: no PDF to print");
+    if (const std::string p = vaptab::drawing::font_problem(); !p.empty()) SKIP_OR_FAIL(p);
     for (const char* t : {"pdfinfo", "pdftotext"}) {
       if (find_tool(t).empty()) SKIP_OR_FAIL(std::string(t) + " not found (Debian: poppler-utils)");
     }

@@ -38,8 +38,8 @@ using vaptab_test::scratch_dir;
 
 #define SKIP_WITHOUT_DRAWING()                                                                    \
   do {                                                                                            \
-    if (!vaptab::pages::drawing_supported()) GTEST_SKIP() << "built without Cairo and Pango";    \
-    if (const std::string p = vaptab::pages::font_problem(); !p.empty()) GTEST_SKIP() << p;      \
+    if (!vaptab::drawing::available()) GTEST_SKIP() << "built without Cairo and Pango";    \
+    if (const std::string p = vaptab::drawing::font_problem(); !p.empty()) GTEST_SKIP() << p;      \
   } while (false)
 
 std::vector<std::string> names_in(const std::string& folder) {
