@@ -456,7 +456,9 @@ TEST(Children, APauseWhereNoInterpreterCanBeStartedSaysWhy) {
     run.environment = {{"VAPTAB_PRINTER", dir.file("printer")}};
     if (r.comspec != nullptr) run.environment.emplace_back("COMSPEC", r.comspec);
     const scratch_dir installed;
-    run.arguments = {"--nproc=1", program_for_another_user(installed)};
+    const another_users_program copy = program_for_another_user(installed);
+    run.environment.insert(run.environment.end(), copy.environment.begin(), copy.environment.end());
+    run.arguments = {"--nproc=1", copy.path};
     std::string program = "/usr/bin/prlimit";
     if (::geteuid() == 0) {
       run.arguments.insert(run.arguments.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", program});

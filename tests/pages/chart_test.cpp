@@ -184,7 +184,7 @@ constexpr double curve_width = 1.8;
 // where they are extrapolated: the volumes beyond 350 deg C, the pressure
 // beyond the critical point. The marks stand where the dashes begin.
 TEST(Chart, ExtrapolatedRowsAreDashedFromTheMarksOn) {
-  if (!vaptab::drawing::available()) GTEST_SKIP() << "built without Cairo and Pango";
+  if (!vaptab::drawing::available()) GTEST_SKIP() << "built without Cairo and HarfBuzz";
   struct curve_case {
     float pitch, tmax;
     bool volumes_dashed, pressure_dashed;
@@ -232,7 +232,7 @@ TEST(Chart, ExtrapolatedRowsAreDashedFromTheMarksOn) {
 
 // A single row: each quantity a dot, on an axis with ticks.
 TEST(Chart, OneRowIsADotForEachQuantity) {
-  if (!vaptab::drawing::available()) GTEST_SKIP() << "built without Cairo and Pango";
+  if (!vaptab::drawing::available()) GTEST_SKIP() << "built without Cairo and HarfBuzz";
   const std::vector<svg_path> paths = paths_of(svg_chart(rows_of(10, 10)));
   const ch::chart_range r = ch::range_of(rows_of(10, 10));
   for (const char* colour : {pressure_stroke, liquid_stroke, vapour_stroke}) {
@@ -374,7 +374,7 @@ TEST(Chart, TheTableByPressureAgainstItsPressures) {
   EXPECT_FALSE(low.critical_point_shown);
   EXPECT_FALSE(low.volume_limit_shown);
 
-  if (!vaptab::drawing::available()) GTEST_SKIP() << "built without Cairo and Pango";
+  if (!vaptab::drawing::available()) GTEST_SKIP() << "built without Cairo and HarfBuzz";
   if (pages_test::find_tool("pdftotext").empty()) GTEST_SKIP() << "pdftotext not found (Debian: poppler-utils)";
   const vaptab_test::scratch_dir dir;
   std::string bytes, cause;
@@ -396,7 +396,7 @@ TEST(Chart, TheTableByPressureAgainstItsPressures) {
 }
 
 TEST(Chart, FromTheCommandLineByPressure) {
-  if (!vaptab::drawing::available()) GTEST_SKIP() << "built without Cairo and Pango";
+  if (!vaptab::drawing::available()) GTEST_SKIP() << "built without Cairo and HarfBuzz";
   if (pages_test::find_tool("pdftotext").empty()) GTEST_SKIP() << "pdftotext not found (Debian: poppler-utils)";
   const vaptab_test::scratch_dir dir;
   vaptab_test::program_run run;
@@ -413,7 +413,7 @@ TEST(Chart, FromTheCommandLineByPressure) {
 // The program's chart of a table by temperature is the chart of every row
 // of that table, from the first to the last.
 TEST(Chart, FromTheCommandLineEveryRowOfTheTable) {
-  if (!vaptab::pages::drawing_supported()) GTEST_SKIP() << "built without Cairo and Pango";
+  if (!vaptab::drawing::available()) GTEST_SKIP() << "built without Cairo and HarfBuzz";
   const vaptab_test::scratch_dir dir;
   vaptab_test::program_run run;
   run.arguments = {"--step", "10", "--max", "100", "--chart", dir.file("t.svg")};
@@ -438,7 +438,7 @@ std::string chart_words(const vaptab_test::scratch_dir& dir, const std::vector<v
 // chart that ends before 350 names neither; a single row gets its ticks; no
 // rows say so.
 TEST(Chart, TheMarksTheDashesAndAnEmptyOrOneRowChartAreNamed) {
-  if (!vaptab::drawing::available()) GTEST_SKIP() << "built without Cairo and Pango";
+  if (!vaptab::drawing::available()) GTEST_SKIP() << "built without Cairo and HarfBuzz";
   if (pages_test::find_tool("pdftotext").empty()) GTEST_SKIP() << "pdftotext not found (Debian: poppler-utils)";
   const vaptab_test::scratch_dir dir;
   const std::string limit = " 350 °C: end of the equations for the volumes ";
@@ -459,7 +459,7 @@ TEST(Chart, TheMarksTheDashesAndAnEmptyOrOneRowChartAreNamed) {
 
 // A chart of no rows ends as the CSV of no rows: status 0, its file made.
 TEST(Chart, OfNoRowsEndsAsTheCsvOfNoRows) {
-  if (!vaptab::drawing::available()) GTEST_SKIP() << "built without Cairo and Pango";
+  if (!vaptab::drawing::available()) GTEST_SKIP() << "built without Cairo and HarfBuzz";
   const vaptab_test::scratch_dir dir;
   vaptab_test::program_run run;
   run.arguments = {"--step", "10", "--max", "5", "--csv"};

@@ -73,7 +73,7 @@ TEST(PageDestinations, APdfFileFromEveryWayHoldsTheSamePages) {
 // The table by pressure makes pages as the table by temperature does: its
 // header on every page, its title in the document, the paper asked for.
 TEST(PageDestinations, TheTableByPressureAsAPdf) {
-  if (!vaptab::drawing::available()) GTEST_SKIP() << "built without Cairo and Pango";
+  if (!vaptab::drawing::available()) GTEST_SKIP() << "built without Cairo and HarfBuzz";
   if (const std::string p = vaptab::drawing::font_problem(); !p.empty()) GTEST_SKIP() << p;
   if (find_tool("pdftotext").empty()) GTEST_SKIP() << "pdftotext not found (Debian: poppler-utils)";
   scratch_dir dir;

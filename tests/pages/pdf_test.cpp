@@ -134,8 +134,8 @@ TEST(PagesPdf, OverprintedAndWideLinesKeepTheGrid) {
   EXPECT_EQ(placed[0], (std::vector<std::string>{"｢温度｣ ab", "ABZ", wide}));
 }
 
-// A character that no font has is no plain glyph: its line is laid out by
-// Pango as a whole, on the same grid as the lines around it.
+// A character that no font has is no plain glyph: its line is shaped as a
+// whole, on the same grid as the lines around it.
 TEST(PagesPdf, ALineWithACharacterNoFontHasKeepsTheGrid) {
   require_drawing();
   const vaptab_test::scratch_dir dir;

@@ -33,7 +33,9 @@ std::vector<std::string> limited() {
   return command;
 }
 
-run_result run_limited(const std::string& program, std::vector<std::string> arguments, program_run run = {}) {
+run_result run_limited(const std::string& program, std::vector<std::string> arguments, program_run run = {},
+                       const std::vector<std::pair<std::string, std::string>>& sanitizers = {}) {
+  run.environment.insert(run.environment.end(), sanitizers.begin(), sanitizers.end());
   std::vector<std::string> command = limited();
   const std::string first = command.front();
   command.erase(command.begin());
@@ -54,13 +56,14 @@ TEST(ProcessLimit, PagesAndChartsAreDrawnWhereNoThreadCanStart) {
   fs::permissions(dir.path(), fs::perms::all);  // for nobody
   // The build tree may lie where nobody cannot reach (a clone under /root).
   const scratch_dir installed;
-  const std::string program = vaptab_test::program_for_another_user(installed);
+  const vaptab_test::another_users_program copy = vaptab_test::program_for_another_user(installed);
+  const std::string& program = copy.path;
   // The limit holds: the shell cannot start a process (a thread counts
   // the same).
   const run_result shell = run_limited("/bin/sh", {"-c", "true & wait"});
   if (shell.exited && shell.status == 0) SKIP_OR_FAIL("the process limit is not enforced here");
   // The program can run as that user at all.
-  const run_result plain = run_limited(program, {"--step", "10", "--max", "10"});
+  const run_result plain = run_limited(program, {"--step", "10", "--max", "10"}, {}, copy.environment);
   if (!plain.exited || plain.status != 0) SKIP_OR_FAIL("the program cannot run as nobody: " + plain.err);
 
   struct drawing_case {
@@ -80,7 +83,7 @@ TEST(ProcessLimit, PagesAndChartsAreDrawnWhereNoThreadCanStart) {
     SCOPED_TRACE(c.name);
     program_run run;
     run.environment = c.environment;
-    const run_result got = run_limited(program, c.arguments, run);
+    const run_result got = run_limited(program, c.arguments, run, copy.environment);
     ASSERT_TRUE(got.exited) << vaptab_test::describe_end(got) << "\n" << got.err;
     EXPECT_EQ(got.status, 0) << got.err;
     EXPECT_EQ(got.err, "");

@@ -38,7 +38,7 @@ using vaptab_test::scratch_dir;
 
 #define SKIP_WITHOUT_DRAWING()                                                                    \
   do {                                                                                            \
-    if (!vaptab::drawing::available()) GTEST_SKIP() << "built without Cairo and Pango";    \
+    if (!vaptab::drawing::available()) GTEST_SKIP() << "built without Cairo and HarfBuzz";    \
     if (const std::string p = vaptab::drawing::font_problem(); !p.empty()) GTEST_SKIP() << p;      \
   } while (false)
 

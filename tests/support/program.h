@@ -6,6 +6,11 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
+#include <utility>
+#include <string_view>
+#include <cstdlib>
+#include <algorithm>
 #include <system_error>
 
 #include <unistd.h>
@@ -41,30 +46,56 @@ class scratch_dir {
 };
 
 // A copy of the built program, and of its drawing library where it has one,
-// in `dir` laid out as an installation (bin/vaptab, lib/vaptab/), every
-// folder open to all: for a test that runs the program as another user
-// (nobody), who may not reach the build tree (a clone under /root).
-inline std::string program_for_another_user(const scratch_dir& dir) {
+// laid out as an installation (bin/vaptab, lib/vaptab/) in a folder open to
+// all, with the sanitizers' settings whose suppression files it copies
+// beside it: for a test that runs the program as another user (nobody), who
+// may reach neither the build tree nor the sources (a clone under /root).
+struct another_users_program {
+  std::string path;
+  std::vector<std::pair<std::string, std::string>> environment;  // for program_run::environment
+};
+
+inline another_users_program program_for_another_user(const scratch_dir& dir) {
   namespace fs = std::filesystem;
   const fs::path program = fs::canonical(VAPTAB_PROGRAM);
   const fs::path root = dir.path();
   const auto open_to_all = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                            fs::perms::others_read | fs::perms::others_exec;
+  const auto copy_open = [&](const fs::path& from, const fs::path& to) {
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+    fs::permissions(to, open_to_all);
+  };
   fs::create_directories(root / "bin");
   fs::create_directories(root / "lib" / "vaptab");
   for (const fs::path& folder : {root, root / "bin", root / "lib", root / "lib" / "vaptab"}) {
     fs::permissions(folder, open_to_all);
   }
-  fs::copy_file(program, root / "bin" / "vaptab", fs::copy_options::overwrite_existing);
-  fs::permissions(root / "bin" / "vaptab", open_to_all);
+  another_users_program copy{(root / "bin" / "vaptab").string(), {}};
+  copy_open(program, copy.path);
   for (const fs::path& library : {program.parent_path() / "libvaptab-drawing.so",
                                   program.parent_path().parent_path() / "lib" / "vaptab" / "libvaptab-drawing.so"}) {
     if (!fs::exists(library)) continue;
-    fs::copy_file(library, root / "lib" / "vaptab" / "libvaptab-drawing.so", fs::copy_options::overwrite_existing);
-    fs::permissions(root / "lib" / "vaptab" / "libvaptab-drawing.so", open_to_all);
+    copy_open(library, root / "lib" / "vaptab" / "libvaptab-drawing.so");
     break;
   }
-  return (root / "bin" / "vaptab").string();
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS"}) {
+    const char* value = std::getenv(name);
+    if (value == nullptr) continue;
+    std::string options = value;
+    constexpr std::string_view key = "suppressions=";
+    for (std::size_t at = options.find(key); at != std::string::npos; at = options.find(key, at + 1)) {
+      if (at != 0 && options[at - 1] != ':') continue;
+      const std::size_t from = at + key.size();
+      const std::size_t end = std::min(options.find(':', from), options.size());
+      const fs::path file = options.substr(from, end - from);
+      if (!fs::exists(file)) continue;
+      const fs::path readable = root / (std::string(name) + ".supp");
+      copy_open(file, readable);
+      options.replace(from, end - from, readable.string());
+    }
+    copy.environment.emplace_back(name, options);
+  }
+  return copy;
 }
 
 // The whole content of a file; empty when there is none.
