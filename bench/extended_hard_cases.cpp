@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The search for hard cases of the extended exp and ln: arguments whose
 // exact results lie closest to a midpoint between two extended values, the
 // ones a correctly rounded function must compute furthest to decide.

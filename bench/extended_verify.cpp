@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The long run of the extended exp and ln (steam/src/extended_exp.h,
 // extended_ln.h) against GNU MPFR's correctly rounded results, by bits:
 // random arguments over the whole domain of each function, on every core.

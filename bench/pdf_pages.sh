@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Printed pages as a PDF, end to end: the real program writing the PDF of a
 # table of 1,000, 10,000 and 100,000 rows (23, 223 and 2,223 pages), on one
 # core (taskset -c 0, the workers that compute the rows on the same core).

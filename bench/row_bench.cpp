@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One table row: the cost of the exact arithmetic beside plain double.
 //
 // exact_row   the library's table row (SATPRS, STVRG1, STVL68 and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One table row on each extended-precision path: the cost of carrying the
 // extended arithmetic in software (MPFR) instead of in the x87 unit.
 //

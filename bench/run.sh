@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The benchmarks: one table row against plain double, the whole program
 # against the floor of one write per record on all cores, on two and on one,
 # for the native and the software extended path, the peak memory for a

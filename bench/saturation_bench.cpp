@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cost of one saturation temperature, steam::saturation_temperature(p):
 // a bisection over the single temperatures and, below 4 deg C, a look for an
 // earlier crossing in a window below the bisection's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // write_floor: the least a table program can cost under the rule that every
 // record reaches its device as soon as it is complete, in one write.
 //

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Where the extended precision of the property routines comes from.
 #
 # The routines are written against steam/src/arith.h, which carries extended

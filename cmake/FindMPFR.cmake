@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # GNU MPFR and the GMP it is built on (Debian: libmpfr-dev).
 #
 # Defines MPFR::MPFR, which brings MPFR::GMP along. Plain find_path and

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installation: the program, its manual page, and the steam library with its
 # public headers and a CMake package, so that other projects can
 #   find_package(vaptab) and link vaptab::steam.

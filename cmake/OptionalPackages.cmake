@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The program needs nothing but the compiler and CMake; the tests and the
 # benchmarks need more (GoogleTest, Google Benchmark, GNU MPFR). Each of those
 # is looked up without being required, and what cannot be built without it is

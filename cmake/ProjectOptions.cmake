@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Build settings shared by every target, as INTERFACE targets that targets link to.
 
 # The floating-point model. The table's last digits depend on every operation

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sources whose string literals are written in UTF-8 and must be stored as
 # Shift-JIS (code page 932) bytes.
 #

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross build for 64-bit ARM Linux with Debian's cross compiler and multiarch
 # libraries:
 #   dpkg --add-architecture arm64 && apt-get update

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: the whole dialogue, from the screen clear to the stop or a
 // run-time error report, run in process on arbitrary keyboard input against
 // in-memory devices.

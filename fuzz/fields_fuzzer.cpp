@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: the two keyboard field readers, any bytes as the typed line.
 //
 // Beyond not crashing, two properties must hold for every line and width:

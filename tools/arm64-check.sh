@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The whole table on ARM64 against the whole table on this x86-64 machine,
 # byte for byte: the program cross-built for aarch64 (where long double is not
 # the x87 format, so the build takes the software extended path) runs under

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The README's two commands on a fresh machine: a minimal Debian bookworm root
 # (debootstrap's minbase variant plus g++, cmake, make, git and
 # ca-certificates, nothing recommended), a fresh clone of the current commit

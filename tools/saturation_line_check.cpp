@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exhaustive check behind steam::saturation_temperature: every single
 // temperature from 0.01 to 374.15 deg C, its PMPA as the search takes it.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chart of a table: saturation pressure and the specific volumes of the
 // liquid and the vapour against temperature, each on a logarithmic axis,
 // drawn from the table's own rows; for the table by pressure, the saturation

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The axes of a chart: for the chart that is drawn and for the tests that
 // check what it shows.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A table written straight from the command line, without the dialogue.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vaptab: the table of saturated water and steam.
 #include <cerrno>
 #include <csignal>

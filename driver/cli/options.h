@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line. Without arguments the program is the interactive
 // dialogue; with --step and --max, or with --pressures, it writes one table
 // without asking.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/pressure_list.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pressures of a table by pressure, as the command line gives them:
 // values separated by commas (0.1,0.101325,1,5) or a range START:STEP:END
 // (0.1:0.1:22) whose steps are taken in decimal, so that 0.1:0.1:1 is the ten

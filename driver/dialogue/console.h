@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console: channel 0 on the screen, and the keyboard lines that answers
 // are read from.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pause before printing: the user sets the paper, or runs a command.
 #pragma once
 

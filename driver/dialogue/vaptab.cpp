@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // VAPTAB: the dialogue, from the screen clear to the stop. The table itself
 // (statements 15 and 20 to 28) is the table room's (table/statements.h).
 //

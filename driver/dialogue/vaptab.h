@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // VAPTAB: the table of saturated water and steam, from its dialogue to the
 // stop.
 #pragma once

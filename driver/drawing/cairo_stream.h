@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A Cairo surface whose file goes to a sink: the callback that takes its
 // bytes, and the end that finishes it and says whether it all went well.
 #pragma once

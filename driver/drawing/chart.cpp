@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chart of a table drawn with Cairo and HarfBuzz: saturation pressure and
 // the specific volumes against temperature, each on a logarithmic axis; or,
 // for the table by pressure, the saturation temperature and the volumes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing, as the program sees it: printed pages made into a PDF and the
 // chart of a table. The drawing itself (Cairo, HarfBuzz, fontconfig) lives in
 // a shared library of its own that the program loads the first time it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* What passes between the program and its drawing library: plain data and
  * one table of entries, in C, so that the two sides share no C++ type, no
  * header of the program's rooms and no allocator. The program checks the

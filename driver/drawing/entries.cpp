@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library's one exported symbol, and its entries: each turns the
 // interface's data into the library's calls, and keeps every exception
 // inside the library.

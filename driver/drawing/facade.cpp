@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drawing's face in the program: what is to be drawn turned into the
 // interface's plain data, handed to the library's entries, and its answers
 // turned back.

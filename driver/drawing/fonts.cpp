@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "drawing/fonts.h"
 
 #include <algorithm>

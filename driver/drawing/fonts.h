@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The faces the drawing sets its words in, and their words shaped into
 // glyphs.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Inside the drawing library: what its entries (entries.cpp) call, in the
 // interface's own data (drawing_abi.h).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Compiled into a test program that links the drawing library itself: the
 // loader takes the library's entries from the program instead of looking
 // for its file beside the program (a test is not the program, and has no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finding, loading and checking the drawing library: the part of drawing.h's
 // face that decides which file is loaded, and whether what it offers is used.
 #pragma once

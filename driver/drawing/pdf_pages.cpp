@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Printed pages drawn as a PDF with Cairo and HarfBuzz: each line-printer page
 // on a sheet of its own, each character on the printer's column grid.
 #include <algorithm>

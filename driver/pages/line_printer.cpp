@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/line_printer.h"
 
 #include <algorithm>

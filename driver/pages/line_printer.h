@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pages that a line printer makes of its byte stream.
 //
 // The printer has a print head on a line of the current page: a character is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the printer's grid lies on a sheet: the same for the PDF that is
 // drawn and for the tests that read its text back by position.
 #include <algorithm>

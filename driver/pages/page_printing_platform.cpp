@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/page_printing_platform.h"
 
 #include "pages/pdf_printer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A platform whose printer prints pages where the printer setting asks for
 // them ("pdf:FILE", or the spooler when the setting is unset and the build
 // can draw), and is the inner platform's line-printer destination otherwise.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/paper.h"
 
 #include <langinfo.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sheet that printed pages are laid out on.
 #pragma once
 

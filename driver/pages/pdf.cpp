@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/pdf.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Printed pages as a PDF: each line-printer page on a sheet of its own, each
 // character on the printer's column grid, in a Japanese font whose Latin
 // letters are exactly half as wide as its ideographs, embedded so that the

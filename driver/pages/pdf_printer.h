@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A printer that prints pages: it takes the line printer's byte stream,
 // and at its close makes the pages a PDF and hands it to where it goes
 // (a file, the print spooler). Nothing leaves before the close, so a table

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starting other programs: the pause's command and the printer command.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole writes and reads on file descriptors.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The character set in which the Japanese text leaves for a device.
 //
 // Records are always formed in Shift-JIS, so every width, cut and column is

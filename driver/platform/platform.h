@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The thin layer between the program and the operating system: the only code
 // that touches file descriptors, processes and the environment.
 #pragma once

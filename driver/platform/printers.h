@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the printer's bytes go.
 //
 // The printer is named by VAPTAB_PRINTER: a path, or "|command" for a command

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's signal policy, set once at the start by main.
 #pragma once
 

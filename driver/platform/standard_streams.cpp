@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The system platform: the standard streams, with the printer and the pause's
 // command handed to their own parts.
 #include <fcntl.h>

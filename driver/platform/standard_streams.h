@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The standard streams as the program finds them at its start.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files that are there whole or not at all: a file replaced by a new one,
 // and a print job handed to the spooler once it is complete.
 #pragma once

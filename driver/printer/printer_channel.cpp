@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "printer/printer_channel.h"
 
 namespace vaptab {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The printer channel from its opening to its close: the printer device
 // connected to the channel a table is written to, and the table's channel
 // closed after it, the device with it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // render_fixed: a single value as a fixed real field of the table rows.
 //
 // Given:  value     the stored single to show

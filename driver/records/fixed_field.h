@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fixed real fields of the table rows: a single value right-aligned in w
 // columns with d decimals, at most seven significant digits shown.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // read_integer_field, read_real_field: one keyboard field converted to a
 // 32-bit integer or to a single.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keyboard fields: the conversion of the start of one typed line into an
 // integer or a real value, or an input error.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Records: lines whose first byte is a carriage-control character, and the
 // channels that turn them into device bytes.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the program is, for its run-time error reports: a module name and a
 // statement number, recorded before each numbered statement. The calling
 // thread's own (the table's workers record theirs apart and report nothing).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ways the program ends: the stop, the run-time error reports, and the
 // end of keyboard input for good.
 #pragma once

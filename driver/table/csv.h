@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table's rows as CSV (RFC 4180, CR LF line ends).
 #pragma once
 

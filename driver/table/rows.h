@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A table's rows: each computed as the table loop computes it and rendered as
 // the text written for it, and the rows of a table in order, computed ahead of
 // their writing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table's statements, numbered as part of VAPTAB: run-time error reports
 // show them after "VAPTAB".
 //   15 banner and header      24 density RHOV         28 closing new page

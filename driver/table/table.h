@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table on its channel: its step and row count, then its banner, header
 // and rows grouped by five and paged by 45. Shared by the dialogue and the
 // command line; the rows themselves, computed and rendered, are rows.h's.

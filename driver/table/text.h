@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table as a text file: what the printed table shows, one line after the
 // other, for a pager, a file or a script.
 #pragma once

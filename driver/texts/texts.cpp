@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Written in UTF-8; the build stores every string literal of this file as
 // Shift-JIS (code page 932) bytes, the program's character set. Widths below
 // are counted in those bytes: a kanji, kana or full-width sign takes two, the

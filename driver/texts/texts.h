@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's texts and layouts, as Shift-JIS (code page 932) bytes.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The arithmetic the property routines are written in.
 //
 // Three widths, as the formulation's program held them:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The x87 extended arithmetic of arith_unchecked.h carried out for several
 // rows at once: each quantity holds one value a row (a lane), and each
 // operation, rounding and function is the unchecked one applied to every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The extended width carried in software, by GNU MPFR.
 //
 // For machines whose long double is not the x87 80-bit format (ARM64 and most

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The extended width carried by the x87 80-bit long double, in two forms
 // that differ only in their fault tests:
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The x87 extended arithmetic with no fault tests: the arithmetic of
 // arith_native.h in its form without them, the same operations and single
 // roundings bit for bit, but nothing looks at a result. A fault still raises

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exponential of an extended value, extended in and out, correctly
 // rounded (to nearest, ties to even) for every argument.
 //

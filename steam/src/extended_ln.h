@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The natural logarithm of an extended value, extended in and out,
 // correctly rounded (to nearest, ties to even) for every argument.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The slow path of the extended exp and ln: their value to hundreds of bits
 // in fixed point, for the rare argument whose fast result lies too close to a
 // midpoint between two extended values for the fast error bound to decide

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The position record and the fault handler, both per thread.
 #include <steam/fault.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floating-point environment the routines compute in, whatever their
 // caller has set: round to nearest, the x87 precision control at 64 bits,
 // every exception masked, the status flags clear. Each public entry holds one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The position record that a fault report reads: the calling thread's own.
 // The numbered routines record theirs before each statement; each public
 // entry starts with no position, and a row clears it again where its own

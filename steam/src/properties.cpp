@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The routines as value-returning functions (<steam/saturation.h>).
 #include <steam/saturation.h>
 #include <steam/steam.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The property routines over their arithmetic A (checked_arithmetic, or on
 // the x87 path also unchecked_arithmetic): the same source for each. They
 // neither set nor restore the floating-point environment; the public entries

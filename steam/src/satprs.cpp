@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SATPRS: saturation pressure of water, the K-function of the 1967 IFC
 // Formulation for Industrial Use.
 //

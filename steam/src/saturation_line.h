@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The saturation line as the saturation temperature searches it: the range
 // of temperatures, SATPRS's MPa value at one of them (the same bits as the
 // PMPA of the table's row), and how far below a temperature PMPA may last

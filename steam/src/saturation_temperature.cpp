@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The saturation temperature at a pressure: the inverse of the table's own
 // saturation pressure, found among the single temperatures.
 //

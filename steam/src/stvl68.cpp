@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // STVL68: specific volume of water vapour, the region-2 equation of the
 // 1967 IFC Formulation for Industrial Use.
 //

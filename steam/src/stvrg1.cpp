@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // STVRG1: specific volume of liquid water, the region-1 equation of the
 // 1967 IFC Formulation for Industrial Use.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One row of the saturation table, as the table's main routine computes it.
 //
 // On the x87 path a row is computed twice over only when it faults: first

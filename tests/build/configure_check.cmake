@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Configures SOURCE three ways in WORK and checks the targets each defines
 # (through CMake's file API) and the lines it prints about missing packages:
 #   stripped   GoogleTest, Google Benchmark and MPFR hidden: the program, and

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The public headers against the standard of the translation unit that
 # includes them: under C++17 each header, and all of them together, stop at
 # one error that says C++20 is needed (not at the C++20 names behind it);

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The driver's rooms and the arrows between them, read from the includes of
 # each room's files ("room/file.h"): no room reaches itself by them, so that
 # none is included from a room it uses. And the drawing library, built from

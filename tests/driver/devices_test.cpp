@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The devices as the built program meets them: standard input shared with
 // the command run at the pause, the print spooler that takes the table when
 // no printer is set, and the character set of the printer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dialogue through the real program with redirected standard input and
 // output: every question's bad answers, and the pause before printing.
 //

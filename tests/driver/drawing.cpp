@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whether the program under test draws printed pages (a build with Cairo and
 // HarfBuzz), for tests that would otherwise meet both the program's namespace
 // and the runner's vaptab().

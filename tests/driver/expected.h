@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the program's screen and printer receive, written out independently of
 // the program: its Japanese texts converted from UTF-8 by the C library's own
 // converter (not the compiler's), and the byte streams of the dialogue and

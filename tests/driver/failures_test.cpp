@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the program ends when its input runs out or is nothing but noise, or a
 // device refuses its bytes: never by hanging, never with a success status,
 // and with the bytes that did reach a device exactly the start of what a good

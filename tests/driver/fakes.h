@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stand-ins for the operating system, for tests of the record layer, the
 // reports and the dialogue inside the test process.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Carriage returns in redirected keyboard input: CR LF, and a CR that is the
 // last byte of the input, end a line; any other CR is a byte of the line, so
 // an answer that holds one within its field's columns is an input error.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Objects that own a descriptor, a process or a converter, or that point into
 // themselves, cannot be copied or moved: a copy would close, end or share
 // what the original still uses.

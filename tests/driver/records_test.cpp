@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The record layer: carriage control, held and open lines, free-form and
 // formatted records, the close, and how records reach the device.
 #include "records/records.h"

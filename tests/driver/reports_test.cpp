@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ways the program ends: the stop, the device-write and arithmetic
 // reports, and the line ends that every open channel gets at the end.
 #include "records/records.h"

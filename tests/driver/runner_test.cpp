@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The runner that the end-to-end tests stand on: what it captures, and that
 // nothing it starts can hang a test.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table on the screen and on the printer: grouping, paging, the closing
 // new page, the close and the stop; the row counts; and the end of a table
 // that the formulation cannot follow.

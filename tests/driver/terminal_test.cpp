@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dialogue on a terminal: standard input and output on one pseudo-terminal,
 // where reading and writing share the console's line state. The terminal
 // echoes nothing here, so what is captured is exactly what the program wrote;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's texts, byte for byte: the bytes the compiler stored for them
 // against those of the C library's converter, and a few pinned by hex.
 #include "records/records.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program among other Unix programs: pipes whose reader goes, standard
 // streams that are closed, a file-size limit, the spooler, the locale, and
 // what the program's own children inherit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fixed real fields: literal values in, the exact field bytes out.
 #include "records/fixed_field.h"
 

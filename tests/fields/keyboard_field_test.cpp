@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keyboard fields: typed lines in, the value or the kind of input error out.
 #include "records/keyboard_field.h"
 

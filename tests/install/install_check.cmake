@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installs a build into a fresh prefix, checks the package's target, builds a
 # consumer project and the README's library example against it, runs both,
 # and (for the whole install) runs the installed program and renders its

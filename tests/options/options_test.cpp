@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line: tables without the dialogue, CSV, encodings, bad options.
 #include <gtest/gtest.h>
 

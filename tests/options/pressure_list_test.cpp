@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The list of pressures of a table by pressure: its two forms, exact decimal
 // steps, and every way a list can be wrong.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table by pressure from the command line: its rows (the table's row at
 // the smallest temperature whose saturation pressure reaches the pressure),
 // its bytes on the printer, standard output, CSV, pages and chart, and the

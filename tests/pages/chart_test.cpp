@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chart of a table: its file types and the range its axes show.
 #include "chart/chart.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where printed pages go: a PDF file named by the printer setting, or by
 // --pdf, from the dialogue and from the command line; the same pages each
 // way, in whichever encoding the printer is set to take.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drawing library as the program finds it: in one place, lib/vaptab
 // beside the program's bin folder; nowhere for a program started setuid or
 // setgid; never taken from what else the process has loaded; and refused,

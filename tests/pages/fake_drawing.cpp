@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A drawing library of another interface than the program's: its table of
 // entries differs in its version (FAKE_NEWER_VERSION) or in its size
 // (FAKE_LONGER_TABLE), as a library built from another form of the shared

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line printer's pages of a byte stream: lines, ejects, the column grid.
 #include "pages/line_printer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pages, the spooler's PDF and the chart are the same in every locale:
 // the user's language must not choose the font, the shaping or the numbers.
 // The Japanese, US and German locales are compiled with localedef into a

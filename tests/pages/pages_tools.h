@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the tests of printed pages share: the table's own printer stream, and
 // the PDF tools (poppler-utils) run on a file.
 #pragma once

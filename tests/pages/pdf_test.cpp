@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PDF of printed pages, read back with the PDF tools: the text of each
 // page, where every word stands, the font, the title and the paper.
 #include "pages/pdf.h"

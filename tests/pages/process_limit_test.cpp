@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing under a process limit that leaves no room for another thread
 // (ulimit -u 1): the pages and the chart are drawn all the same, for
 // drawing starts no thread of its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A real print spooler: a CUPS server of the test's own (its own folder,
 // its own socket, a queue whose backend keeps each job in a file), and the
 // program printing to it through lp as a user would.

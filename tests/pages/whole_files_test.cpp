@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the program hands on is whole or nothing: a PDF or chart file
 // replaces the old one only once it is complete, and a print job reaches the
 // spooler as a complete file whenever the program is stopped.

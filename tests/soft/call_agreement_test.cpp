@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Random calls of every public routine on both arithmetic paths, in range and
 // far outside it (call_bits.cpp): the same bits in every result and the same
 // faults, line for line. A NaN result is compared as a NaN: its sign and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Random calls of each public routine (SATPRS, STVRG1, STVL68, table_row_at)
 // on the arithmetic path this program is built for, in the formulation's
 // range and far outside it, with the bits of every result and every fault

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The software extended arithmetic against the x87 unit, operation by
 // operation: the same result bits and the same faults for every case, over
 // millions of operands chosen where roundings go wrong: ties, cancellations,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The primitive operations on the path this file is compiled for
 // (PRIMITIVE_PATH is native or soft; arith.h follows VAPTAB_SOFT_EXTENDED).
 #include "primitive_ops.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The primitive operations of the extended arithmetic, each behind plain long
 // double inputs and results, so that one test can run both paths side by
 // side. primitive_ops.cpp is compiled once for each path, into namespace

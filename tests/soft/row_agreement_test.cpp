@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The saturation table on both arithmetic paths: every row of the four
 // temperature steps, up to the first fault, with the same bits in all six
 // stored results, and the same fault at the same row and statement.

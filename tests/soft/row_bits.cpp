@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every row of the saturation table for the four temperature steps, as the
 // bits of its six stored results, on the arithmetic path this program is built
 // for. The builds for the two paths must print the same text.

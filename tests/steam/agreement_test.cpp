@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The routines against the plain transcription of model.h, bit for bit, over
 // whole tables and off the saturation line; and the same results whatever
 // was computed before.

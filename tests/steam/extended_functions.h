@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The routines' extended exp and ln against GNU MPFR's correctly rounded
 // values in the 80-bit format (its exponent range and subnormals), by bits:
 // the result must be MPFR's for every argument; a NaN matches any NaN.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The routines' extended exp and ln against MPFR's correctly rounded values,
 // by bits: the special values with their status flags, the hard cases (the
 // arguments found closest to a midpoint between two extended values), the

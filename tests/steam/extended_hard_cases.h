@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hard cases of the extended exp and ln: arguments whose exact results lie
 // closest to a midpoint between two extended values, with their correctly
 // rounded results (MPFR). Found by bench/extended_hard_cases (see

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table row's two passes: the one with no fault tests, whose flags decide
 // whether the checked one runs, against the checked one.
 #include "support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Arithmetic faults: what is reported, and at which position.
 #include "model.h"
 #include "support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The routines and the table row give the same bits and the same faults
 // whatever floating-point environment their caller has set, and give that
 // environment back unchanged, also when a fault handler throws.

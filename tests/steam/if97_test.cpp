@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table against the 1997 industrial formulation (IAPWS-IF97, IAPWS
 // R7-97), whose values were computed with the iapws Python package (Debian:
 // python3-iapws) and are kept in if97-saturation.csv. The 1967 and 1997 formulations

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A second, plain transcription of the three property routines, written with
 // the native long double (x87 extended) and explicit conversions instead of
 // the program's arithmetic types, and without fault detection.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The properties as values (<steam/saturation.h>): the bits of the routines
 // and of the table's row, and what each gives outside its range, as its
 // header says.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SATPRS: saturation pressure in bar, MPa and kgf/m2.
 #include "model.h"
 #include "support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The saturation temperature: the smallest single temperature from 0.01 to
 // 374.15 deg C at which the table's own PMPA reaches the pressure, for
 // pressures of every kind (a spread over the range, its two ends, each value

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // STVL68: specific volume of the saturated vapour.
 #include "model.h"
 #include "support.h"

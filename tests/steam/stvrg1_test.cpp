@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // STVRG1: specific volume of the saturated liquid.
 #include "model.h"
 #include "support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers of the steam tests: comparison of stored values by their bits, and
 // a fault handler that records what the routines report.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The extended exp and ln over every argument that the table's rows pass to
 // them, against MPFR's correctly rounded values by bits: every row of the four
 // steps up to 2000 deg C, through a build of the routines that hands each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library's table row: the positions its faults show (none in SATPRS
 // and the density, which are its caller's to place), and that it leaves no
 // position of its own behind.

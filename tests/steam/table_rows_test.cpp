@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Many rows in one call against the rows one at a time: the same bits, the
 // same faults with the same positions, in the same order, whatever pairs the
 // rows fall into.

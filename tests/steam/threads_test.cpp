@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Two threads computing at once, each with a handler of its own: one that
 // records and goes on, one that throws. Each must see only its own faults and
 // positions, and get the same results as a single thread does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built program and the scratch files of a test that runs it.
 #pragma once
 

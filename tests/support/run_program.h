@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a program as a child process with given standard-input bytes and
 // environment, and captures what it writes and how it ends.
 //

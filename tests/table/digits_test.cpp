@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every printed row of whole tables, field by field, against values worked
 // out here: the plain transcription of the three routines (model.h), the row
 // temperature, the density and the row count in long double, each rounded

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built program with its rows computed ahead of the writing, against the
 // same program with one thread (VAPTAB_THREADS=1: each row computed just
 // before it is written, no worker at all): standard output, standard error,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a printed table back: its rows split into their six fields, the
 // CSV's values, and a hex view of two byte streams where they part.
 #pragma once

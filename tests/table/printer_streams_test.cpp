@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Short tables on the printer, byte for byte against reviewed files
 // (streams/README says how they were made and checked): every digit, every
 // carriage control and line end, and for the table that the formulation

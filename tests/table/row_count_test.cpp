@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The row count of the table and the pitch table.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A table row that meets a fault is computed again statement by statement,
 // so that each fault reaches the handler at the table's statement that
 // called for it (21 SATPRS, 22 STVRG1, 23 STVL68, 24 the density) or, inside

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table's rows computed ahead of the writing, inside the test process:
 // whatever the number of threads, the channel gets the same writes, one a
 // record, and a fault or a failed write ends the table at the same record

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Arithmetic faults of the steam routines, and the handler they go to.
 //
 // The handler is the calling thread's own: callers on several threads each

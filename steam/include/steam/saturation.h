@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Saturated water and steam by the 1967 IFC Formulation for Industrial Use:
 // its properties as values, by temperature and by pressure.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Saturated water and steam by the 1967 IFC Formulation for Industrial Use.
 //
 // The three routines of the saturation table, under the names of the

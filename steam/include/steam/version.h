@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The version of the steam library: the version of the vaptab CMake package
 // it is installed with (find_package(vaptab) gives it as vaptab_VERSION). The
 // configure stops when the two differ.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The README's example of the library: the saturation line by temperature
 // and by pressure, a pressure off the line, and a fault kept inside the
 // caller; and the library's version, the package's.
