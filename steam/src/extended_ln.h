@@ -22,17 +22,25 @@
 // added to it by Fast2Sum (|ln c| >= 2^-8 > |t| where j is not 0, and
 // ln2 - 0.35 > 2^-8.5).
 //
-// Error of h + l against ln x, with u = 2^-64: the polynomial from t^3 is
+// Error of s2 + low against ln x, with u = 2^-64: the polynomial from t^3 is
 // below |t| 2^-18.5 and its value has a relative error below 6u (the double
 // part's 2^-71 of 1/3 included), |t| 2^-80.9; the sums of the low terms,
 // below |t| 2^-18, add at most 4 roundings, |t| 2^-81; the constants' lower
 // parts 2^-100. |t| <= 2 |ln x| where e = j = 0, and |t| < 2^-8 <= |ln x|
 // else: the relative error is below 2^-79.
 //
-// The rounding test is that of extended_exp.h with the factor 1 + 2^-11
-// (2^-11 >= 2^67 2^-79 (1 + 2^-60), with a factor of two to spare): about
-// one argument in 2,000 goes to the slow path (extended_wide.h), which
-// starts from h.
+// The rounding test (Ziv's, with the error bound as the margin): |low| <
+// 2^-16 |s2| (where e = j = 0, s2 = t - t^2/2 and low about t^3/3; where
+// e = 0 and j is not, |s2| > 2^-8.01 - 2^-8.5 > 2^-9.8 and low, about
+// t^3/3 + lo, below 2^-26; where e is not 0, |s2| > 0.34 and low below
+// 2^-35 + 2^-26), so ln x lies within E = |s2| 2^-78 of s2 + low, with
+// more than 2^-79.1 |s2| to spare. a = low + E and b = low - E are each
+// rounded by at most half an ulp of 2^-16 |s2|, 2^-80 |s2|, so
+// s2 + b <= ln x <= s2 + a; rounding is monotonic, so where both round to
+// the same h, ln x rounds to h too. It fails where a midpoint lies within
+// about E of s2 + low (2 E is 2^-14 to 2^-13 of an ulp): about one
+// argument in 12,000 goes to the slow path (extended_wide.h), which starts
+// from h. At x = 1, s2 = low = E = 0 and h = +0 is exact.
 //
 // ln(+-0) = -inf with divide by zero raised, ln of a negative value or of
 // -inf a NaN with invalid raised, ln(+inf) = +inf, a NaN back quietened.
@@ -52,8 +60,8 @@ namespace steam::detail {
 void observe_extended_ln(long double x) noexcept;
 #endif
 
-// 1 + 2^-11: the rounding test's factor.
-inline constexpr long double extended_ln_test = 0x1.002p0L;
+// 2^-78: the rounding test's margin, relative to |s2|.
+inline constexpr long double extended_ln_margin = 0x1p-78L;
 
 [[gnu::cold, gnu::noinline]] inline long double extended_ln_not_positive(long double x) noexcept {
   if (x != x) return x + x;  // quiet, invalid for a signalling NaN
@@ -109,9 +117,9 @@ inline long double extended_ln_normal(long double x, std::uint64_t significand, 
   const long double s2 = s1 + qh;
   const long double e2 = qh - (s2 - s1);
   const long double low = ((e2 + ql) + (ef * static_cast<long double>(ln_ln2_lo) + static_cast<long double>(L.lo))) + rest;
-  const long double h = s2 + low;
-  const long double l = low - (h - s2);
-  if (__builtin_expect(h + l * extended_ln_test == h, 1)) return h;
+  const long double E = __builtin_fabsl(s2) * extended_ln_margin;
+  const long double h = s2 + (low + E);
+  if (__builtin_expect(h == s2 + (low - E), 1)) return h;
   return extended_ln_wide(x, h);
 }
 
