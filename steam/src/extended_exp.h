@@ -31,13 +31,14 @@
 //
 // The rounding test (Ziv's, with the error bound as the margin): |low| <
 // 2^-19 s (r^2/2 < 2^-20), so e^x < s (1 + 2^-18) and e^x lies within
-// E = s 2^-79 of s + low, with more than 2^-80 s to spare. a = low + E and
-// b = low - E are each rounded by at most half an ulp of 2^-19 s, 2^-84 s,
-// so s + b <= e^x <= s + a; rounding is monotonic, so where s + a and
-// s + b round to the same h, e^x rounds to h too. E comes from s beside the
-// chain, so the test costs two additions after low, side by side. It fails
-// where a midpoint lies within about E of s + low: 2 E is 2^-15 to 2^-14 of
-// an ulp of e^x, about one argument in 20,000. Those go to the slow path
+// E = s 2^-79 of s + low, with more than 2^-80 s to spare. low + E and
+// low - E are each rounded by at most half an ulp of 2^-19 s, 2^-83 s, so
+// that e^x lies between s plus the one and s plus the other; rounding is
+// monotonic, so where both sums round to the same h, e^x rounds to h too.
+// E comes from s beside the chain, so the test costs two additions after
+// low, side by side. It fails where a midpoint lies within about E of
+// s + low: 2 E is 2^-15 to 2^-14 of an ulp of e^x, about one argument in
+// 20,000. Those go to the slow path
 // (extended_wide.h), as do the ends of the range (|x| >= 11300), where the
 // result overflows or is subnormal or nearly so.
 //

@@ -38,9 +38,10 @@
 // e = 0 and j is not, |s2| > 2^-9.8 and low, about t^3/3 + lo, below 2^-26;
 // where e is not 0, |s2| > 0.34 and low below 2^-35 + 2^-26), so ln x lies
 // within E = |s2| 2^-78 of s2 + low, with more than 2^-79.2 |s2| to spare.
-// a = low + E and b = low - E are each rounded by at most half an ulp of
-// 2^-16 |s2|, 2^-80 |s2|, so s2 + b <= ln x <= s2 + a; rounding is
-// monotonic, so where both round to the same h, ln x rounds to h too. It
+// low + E and low - E are each rounded by at most half an ulp of 2^-16
+// |s2|, 2^-80 |s2|, so that ln x lies between s2 plus the one and s2 plus
+// the other; rounding is monotonic, so where both sums round to the same
+// h, ln x rounds to h too. It
 // fails where a midpoint lies within about E of s2 + low (2 E is 2^-14 to
 // 2^-13 of an ulp): about one argument in 12,000 goes to the slow path
 // (extended_wide.h), which starts from h. At x = 1, s2 = low = E = 0 and
