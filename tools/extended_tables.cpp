@@ -114,30 +114,27 @@ int main() {
     std::printf(";\n\n");
 
     std::printf("// For m within 1/512 of 1 + j/256 (j from -75 to 106): c = 1/(1 + j/256)\n"
-                "// rounded to 32 bits, c - 1, c 2^-64, and -ln c = hi + lo, hi a multiple of\n"
-                "// 2^-48 (so that e ln2_hi + hi is exact), lo of 53 bits.\n");
+                "// rounded to 32 bits, as the integer c 2^32, and -ln c = hi + lo, hi a\n"
+                "// multiple of 2^-48 (so that e ln2_hi + hi is exact), lo of 53 bits.\n");
     std::printf("inline constexpr int ln_first = -75, ln_last = 106;\n");
-    std::printf("struct ln_entry {\n  double c, c_minus_1, c_scaled, hi, lo;\n};\n");
+    std::printf("struct ln_entry {\n  std::int64_t c32;\n  double hi, lo;\n};\n");
     std::printf("inline constexpr ln_entry ln_table[ln_last - ln_first + 1] = {\n");
     for (int j = -75; j <= 106; ++j) {
-      big c, cr, v, vr, w;
+      big c, v, vr, w;
       mpfr_set_si(c.v, 256 + j, MPFR_RNDN);
       mpfr_ui_div(c.v, 256, c.v, MPFR_RNDN);
-      std::printf("    {");
-      print_rounded(c, 32, "", &cr);
-      mpfr_sub_ui(w.v, cr.v, 1, MPFR_RNDN);
-      std::printf(", ");
-      print_rounded(w, 53, "");
-      mpfr_mul_2si(w.v, cr.v, -64, MPFR_RNDN);
-      std::printf(", ");
-      print_rounded(w, 53, "");
-      mpfr_log(v.v, cr.v, MPFR_RNDN);
+      mpfr_t cr;
+      mpfr_init2(cr, 32);
+      mpfr_set(cr, c.v, MPFR_RNDN);
+      mpfr_mul_2ui(w.v, cr, 32, MPFR_RNDN);  // exact: c is a multiple of 2^-32
+      std::printf("    {%ld, ", mpfr_get_si(w.v, MPFR_RNDN));
+      mpfr_log(v.v, cr, MPFR_RNDN);
+      mpfr_clear(cr);
       mpfr_neg(v.v, v.v, MPFR_RNDN);
       // hi: v rounded to a multiple of 2^-48
       mpfr_mul_2ui(w.v, v.v, 48, MPFR_RNDN);
       mpfr_rint(w.v, w.v, MPFR_RNDN);
       mpfr_div_2ui(vr.v, w.v, 48, MPFR_RNDN);
-      std::printf(", ");
       print_rounded(vr, 53, "");
       mpfr_sub(v.v, v.v, vr.v, MPFR_RNDN);
       std::printf(", ");
@@ -145,17 +142,14 @@ int main() {
       std::printf("},\n");
     }
     std::printf("};\n\n");
-    std::printf("// (-1)^(n+1)/n for the Taylor polynomial of ln(1 + t) - t + t^2/2: from t^5\n"
-                "// on, the terms are summed in double.\n");
+    std::printf("// (-1)^(n+1)/n for the Taylor polynomial of ln(1 + a) - a + a^2/2: 1/3 to\n"
+                "// 64 bits (a^3/3 in extended), -1/4 exact, and from a^5 on in double.\n");
     {
-      big f, fr;
+      big f;
       mpfr_set_ui(f.v, 1, MPFR_RNDN);
       mpfr_div_ui(f.v, f.v, 3, MPFR_RNDN);
-      std::printf("// 1/3 = hi + lo, 53 bits each\ninline constexpr double ln_c3_hi = ");
-      print_rounded(f, 53, "", &fr);
-      mpfr_sub(f.v, f.v, fr.v, MPFR_RNDN);
-      std::printf(";\ninline constexpr double ln_c3_lo = ");
-      print_rounded(f, 53, "");
+      std::printf("inline constexpr long double ln_c3 = ");
+      print_rounded(f, 64, "L");
       std::printf(";\n");
     }
     for (int n = 4; n <= 10; ++n) {

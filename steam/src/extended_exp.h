@@ -21,23 +21,27 @@
 // |x| < 11300 every scaled part is normal); the product of hi by rh is
 // formed exactly from rh split into two parts of at most 32 bits.
 //
-// Error of h + l against e^x, relative, with u = 2^-64: the terms of
-// magnitude 2^-19 and below (rl, rh rl, the polynomial from r^2, their
-// product by 2^(j/256), the table's lower parts) are rounded at most 12
-// times, 12 * 2^-19 u / 2 < 2^-80.5; r's error 2^-88 and the polynomial's
-// truncation 2^-91 beside it: in all under 2^-80 (the result being at least
-// 0.998 before the scaling).
+// Error of s + low against e^x, relative to hi, with u = 2^-64 (an
+// extended rounding of v errs by at most u |v|): the roundings of terms
+// near r^2/2 < 2^-20 (r^2, 1/2 + r/6 and their product, the two sums of
+// the tail, th, its product by the tail, the sum into low) are 8, 8 2^-84 =
+// 2^-81; those of the terms below 2^-31 (near's) five of at most 2^-95;
+// r's error 2^-88, q's 2^-92 (rd = rh rounded to double) and the
+// polynomial's truncation 2^-91: in all under 2^-80.9, and e^x >= 0.998 hi,
+// so under 2^-80 of e^x.
 //
-// The rounding test (Ziv; in the form of F. de Dinechin, C. Lauter and
-// J.-M. Muller, "Fast and correctly rounded logarithms in double-precision",
-// RAIRO-ITA 41, 2007): with h + l the result, |l| <= half an ulp of h and a
-// relative error below eps, h is the correctly rounded value if
-// h + l (1 + 2^-12) rounds to h, as long as 2^-12 >= 2^67 eps (1 + 2^-60):
-// where |l| is under a quarter of the distance to the next midpoint, l and
-// the error together stay below it; beyond, l 2^-12 exceeds the error. The
-// rest (about one argument in 4,000) goes to the slow path (extended_wide.h),
-// as do the ends of the range (|x| >= 11300), where the result overflows or
-// is subnormal or nearly so.
+// The rounding test (Ziv's, with the error bound as the margin): |low| <
+// 2^-19 s (r^2/2 < 2^-20), so e^x < s (1 + 2^-18) and e^x lies within
+// E = s 2^-79 of s + low, with more than 2^-80 s to spare. low + E and
+// low - E are each rounded by at most half an ulp of 2^-19 s, 2^-83 s, so
+// that e^x lies between s plus the one and s plus the other; rounding is
+// monotonic, so where both sums round to the same h, e^x rounds to h too.
+// E comes from s beside the chain, so the test costs two additions after
+// low, side by side. It fails where a midpoint lies within about E of
+// s + low: 2 E is 2^-15 to 2^-14 of an ulp of e^x, about one argument in
+// 20,000. Those go to the slow path
+// (extended_wide.h), as do the ends of the range (|x| >= 11300), where the
+// result overflows or is subnormal or nearly so.
 //
 // Status flags: overflow (with inexact) when the result is past the largest
 // value, underflow when it is subnormal or zero, invalid for a signalling
@@ -57,8 +61,8 @@ namespace steam::detail {
 void observe_extended_exp(long double x) noexcept;
 #endif
 
-// 1 + 2^-12: the rounding test's factor.
-inline constexpr long double extended_exp_test = 0x1.001p0L;
+// 2^-79: the rounding test's margin, relative to s.
+inline constexpr long double extended_exp_margin = 0x1p-79L;
 
 // NaN, an infinity, or a result that overflows or is subnormal.
 [[gnu::cold, gnu::noinline]] inline long double extended_exp_beyond(long double x) noexcept {
@@ -141,8 +145,8 @@ inline long double extended_exp(long double x) noexcept {
   const long double near = es + ((ml + hi * l32) + ml * rh);
 
   // e^r - 1 - rh = rl (1 + rh) + rh^2 (1/2 + rh/6) + q, q = r^4/24 + ... +
-  // r^7/5040 in double, beside the x87 chain (below 2^-42, its error below
-  // 2^-95).
+  // r^7/5040 in double, beside the x87 chain (below 2^-40, its error below
+  // 2^-92).
   const double rd = static_cast<double>(rh);
   const double rd2 = rd * rd;
   const double q = (rd2 * rd2) * ((exp_c4 + rd * exp_c5) + rd2 * (exp_c6 + rd * exp_c7));
@@ -151,9 +155,9 @@ inline long double extended_exp(long double x) noexcept {
       ((rl + rh * rl) + r2 * (static_cast<long double>(0.5) + rh * static_cast<long double>(exp_c3))) +
       static_cast<long double>(q);
   const long double low = near + th * tail;
-  const long double h = s + low;
-  const long double l = low - (h - s);
-  if (__builtin_expect(h + l * extended_exp_test == h, 1)) return h;
+  const long double E = s * extended_exp_margin;
+  const long double h = s + (low + E);
+  if (__builtin_expect(h == s + (low - E), 1)) return h;
   return extended_exp_wide(x);
 }
 
