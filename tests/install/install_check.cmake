@@ -5,6 +5,7 @@
 # manual page.
 #
 #   BUILD_DIR   the build to install, all of it
+#   BUILD_PATH  its extended arithmetic, native or soft
 #   SOFT_SOURCE instead: configure this source folder on the software extended
 #               path, build the library alone and install its component
 #   README      the README, whose library example is built
@@ -12,7 +13,13 @@ cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${WORK})
 
 set(component "")
-set(expect_mpfr OFF)
+# The build installed as it is links MPFR when it was configured on the
+# software path.
+if(BUILD_PATH STREQUAL "soft")
+  set(expect_mpfr ON)
+else()
+  set(expect_mpfr OFF)
+endif()
 if(SOFT_SOURCE)
   set(BUILD_DIR ${WORK}/build)
   execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOFT_SOURCE} -B ${BUILD_DIR} -DCMAKE_CXX_COMPILER=${CXX}
