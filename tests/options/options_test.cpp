@@ -24,6 +24,8 @@
 
 namespace {
 
+using vaptab_test::crlf_lines;
+
 struct run_result {
   std::string out, err, printer;
   int status = -1;  // -1 when it did not exit in time
@@ -75,21 +77,6 @@ run_result run(const std::string& args, const std::string& input = "", environme
   r.err = got.err;
   r.printer = printer;
   return r;
-}
-
-std::vector<std::string> crlf_lines(const std::string& s) {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < s.size()) {
-    const std::size_t end = s.find("\r\n", at);
-    if (end == std::string::npos) {
-      lines.push_back(s.substr(at) + "<unterminated>");
-      break;
-    }
-    lines.push_back(s.substr(at, end - at));
-    at = end + 2;
-  }
-  return lines;
 }
 
 std::string to_cp932(const std::string& utf8);

@@ -26,6 +26,8 @@
 
 namespace {
 
+using vaptab_test::crlf_lines;
+
 using vaptab_test::same_bytes;
 using vaptab_test::sjis;
 
@@ -42,20 +44,6 @@ run_result run(std::vector<std::string> args, std::vector<std::pair<std::string,
   p.timeout = std::chrono::seconds(60);
   const auto [got, printer] = vaptab_test::vaptab_printing(p);
   return {got.out, got.err, printer, got.exited ? got.status : -1};
-}
-
-std::vector<std::string> crlf_lines(const std::string& s) {
-  std::vector<std::string> lines;
-  for (std::size_t at = 0; at < s.size();) {
-    const std::size_t end = s.find("\r\n", at);
-    if (end == std::string::npos) {
-      lines.push_back(s.substr(at) + "<unterminated>");
-      break;
-    }
-    lines.push_back(s.substr(at, end - at));
-    at = end + 2;
-  }
-  return lines;
 }
 
 std::vector<std::string> cells(const std::string& line) {

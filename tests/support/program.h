@@ -99,6 +99,22 @@ inline another_users_program program_for_another_user(const scratch_dir& dir) {
   return copy;
 }
 
+// The lines of a stream whose lines end in CR LF; a last line without its
+// end is marked "<unterminated>".
+inline std::vector<std::string> crlf_lines(const std::string& s) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < s.size();) {
+    const std::size_t end = s.find("\r\n", at);
+    if (end == std::string::npos) {
+      lines.push_back(s.substr(at) + "<unterminated>");
+      break;
+    }
+    lines.push_back(s.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
+}
+
 // The whole content of a file; empty when there is none.
 inline std::string file_bytes(const std::string& path) {
   std::string bytes;
