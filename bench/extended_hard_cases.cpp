@@ -39,6 +39,8 @@
 #include <thread>
 #include <vector>
 
+#include "extended_bits.h"
+
 namespace {
 
 __extension__ typedef unsigned __int128 u128;
@@ -88,15 +90,9 @@ bool measure(bool is_exp, long double x, found& out) {
   return true;
 }
 
+// A normal value of the binade 2^exponent.
 long double make(bool negative, int exponent, std::uint64_t significand) {
-  significand |= std::uint64_t{1} << 63;
-  const auto se = static_cast<std::uint16_t>((negative ? 0x8000U : 0U) | static_cast<unsigned>(exponent + 16383));
-  unsigned char bytes[sizeof(long double)] = {};
-  std::memcpy(bytes, &significand, 8);
-  std::memcpy(bytes + 8, &se, 2);
-  long double x;
-  std::memcpy(&x, bytes, sizeof x);
-  return x;
+  return extended_of(negative, static_cast<unsigned>(exponent + 16383), significand);
 }
 
 // v 2^128 mod 2^128 for v >= 0 or < 0 (two's complement of the fraction).

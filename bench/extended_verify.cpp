@@ -23,22 +23,11 @@
 #include <thread>
 #include <vector>
 
+#include "extended_bits.h"
 #include "extended_exp.h"
 #include "extended_ln.h"
 
 namespace {
-
-long double make(bool negative, unsigned exponent, std::uint64_t significand) {
-  if (exponent == 0) significand &= ~(std::uint64_t{1} << 63);
-  else significand |= std::uint64_t{1} << 63;
-  const auto se = static_cast<std::uint16_t>((negative ? 0x8000U : 0U) | exponent);
-  unsigned char bytes[sizeof(long double)] = {};
-  std::memcpy(bytes, &significand, 8);
-  std::memcpy(bytes + 8, &se, 2);
-  long double x;
-  std::memcpy(&x, bytes, sizeof x);
-  return x;
-}
 
 // MPFR's correctly rounded value in the 80-bit format (its range and subnormals).
 class reference {
@@ -76,15 +65,15 @@ long double argument(bool is_exp, std::mt19937_64& g) {
     switch (kind) {
       case 0:  // uniform over the range where e^x is neither 1 nor beyond the format
       case 1: return -11400.0L + 22757.0L * (static_cast<long double>(bits) * 0x1p-64L);
-      case 2: return make((g() & 1) != 0, static_cast<unsigned>(g() % 0x400E), bits);  // every binade to 2^15
-      default: return make((g() & 1) != 0, static_cast<unsigned>(g() % 0x7FFF), bits);  // every value
+      case 2: return extended_of((g() & 1) != 0, static_cast<unsigned>(g() % 0x400E), bits);  // every binade to 2^15
+      default: return extended_of((g() & 1) != 0, static_cast<unsigned>(g() % 0x7FFF), bits);  // every value
     }
   }
   switch (kind) {
     case 0:
-    case 1: return make(false, static_cast<unsigned>(g() % 0x7FFF), bits);  // every positive value
-    case 2: return 1.0L + make((g() & 1) != 0, static_cast<unsigned>(0x3FFF - 1 - g() % 70), bits);  // near 1
-    default: return make(false, static_cast<unsigned>(0x3FFF - 20 + g() % 40), bits);  // the routines' range
+    case 1: return extended_of(false, static_cast<unsigned>(g() % 0x7FFF), bits);  // every positive value
+    case 2: return 1.0L + extended_of((g() & 1) != 0, static_cast<unsigned>(0x3FFF - 1 - g() % 70), bits);  // near 1
+    default: return extended_of(false, static_cast<unsigned>(0x3FFF - 20 + g() % 40), bits);  // the routines' range
   }
 }
 
