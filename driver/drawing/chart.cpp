@@ -7,7 +7,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <span>
 #include <string>
 #include <vector>
@@ -226,33 +225,25 @@ void draw(cairo_t* cr, std::span<const chart_row> rows, const chart_range& r, co
   cairo_stroke(cr);
 
   // The critical point: where liquid and vapour become one; by pressure, the
-  // highest pressure of the line, at its highest temperature.
-  if (r.critical_point_shown && by_p && critical_pressure <= std::pow(10.0, r.p_decade_max)) {
-    const double x = pt.x_of_p(critical_pressure);
+  // highest pressure of the line, at its highest temperature. A line across
+  // the plot where it lies, and a dot on the curve of the quantity upright
+  // where the upright axis reaches it.
+  const bool critical_in_reach = critical_pressure <= std::pow(10.0, r.p_decade_max);
+  if (r.critical_point_shown && (critical_in_reach || !by_p)) {
+    const double x = by_p ? pt.x_of_p(critical_pressure) : pt.x_of(critical_temperature);
     const double dash[] = {4, 3};
     cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
     cairo_set_dash(cr, dash, 2, 0);
     pt.line(x, top, x, top + plot_h);
     cairo_set_dash(cr, nullptr, 0, 0);
-    pt.colour_of(pressure_colour);
-    cairo_arc(cr, x, pt.y_t(critical_temperature), 4, 0, 2 * M_PI);
-    cairo_fill(cr);
-    cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
-    pt.text("critical point 374.15 °C, 22.12 MPa", x + 3, top + plot_h * 0.6, 0.5, 0, 11, -M_PI / 2);
-  } else if (r.critical_point_shown && !by_p) {
-    const double x = pt.x_of(critical_temperature);
-    const double dash[] = {4, 3};
-    cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
-    cairo_set_dash(cr, dash, 2, 0);
-    pt.line(x, top, x, top + plot_h);
-    cairo_set_dash(cr, nullptr, 0, 0);
-    if (critical_pressure <= std::pow(10.0, r.p_decade_max)) {
+    if (by_p || critical_in_reach) {
       pt.colour_of(pressure_colour);
-      cairo_arc(cr, x, pt.y_p(critical_pressure), 4, 0, 2 * M_PI);
+      cairo_arc(cr, x, by_p ? pt.y_t(critical_temperature) : pt.y_p(critical_pressure), 4, 0, 2 * M_PI);
       cairo_fill(cr);
     }
     cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
-    pt.text("critical point 374.15 °C, 22.12 MPa", x + 3, top + plot_h * 0.5, 0.5, 0, 11, -M_PI / 2);
+    pt.text("critical point 374.15 °C, 22.12 MPa", x + 3, top + plot_h * (by_p ? 0.6 : 0.5), 0.5, 0, 11,
+            -M_PI / 2);
   }
 
   // The end of the equations for compressed water and for steam: beyond it
