@@ -281,12 +281,19 @@ run_result run_program(const std::string& program, const program_run& run) {
   bool error_open = true;
   bool reaped = false;
   int wait_status = 0;
-  const auto deadline = started + run.timeout;
+  auto deadline = started + run.timeout;
 
   while (output_open || error_open || !reaped) {
     if (!reaped) {
       const pid_t r = ::waitpid(pid, &wait_status, WNOHANG);
-      if (r == pid) reaped = true;
+      if (r == pid) {
+        reaped = true;
+        // A child that ended in time may still have its last bytes in the
+        // pipes: they are read before its streams count as held open.
+        if (clock_type::now() < deadline + std::chrono::milliseconds(20)) {
+          deadline = std::max(deadline, clock_type::now() + std::chrono::seconds(1));
+        }
+      }
     }
     const auto now = clock_type::now();
     if (now >= deadline) {
