@@ -260,7 +260,10 @@ TEST(SpooledJob, IsCompleteWheneverTheProgramIsStopped) {
   int jobs_seen = 0;
   for (const int signal_number : {SIGTERM, SIGINT, SIGKILL}) {
     for (int i = 0; i < runs; ++i) {
-      const auto at = took * (2 * i + 1) / (2 * runs);
+      // Spread over a quarter more than the measured run: a loaded machine
+      // runs slower than it measured, and the last kills must still reach
+      // the hand-off to the spooler and the run's end.
+      const auto at = took * 5 * (2 * i + 1) / (8 * runs);
       SCOPED_TRACE(std::string(::strsignal(signal_number)) + " after " + std::to_string(at.count() / 1000) + " ms");
       const pid_t pid = start_program(arguments, environment);
       ASSERT_GT(pid, 0);
