@@ -9,16 +9,20 @@ file(GLOB_RECURSE files RELATIVE ${SOURCE} LIST_DIRECTORIES false
   ${SOURCE}/*.cpp ${SOURCE}/*.h ${SOURCE}/*.cmake ${SOURCE}/*.cmake.in ${SOURCE}/CMakeLists.txt
   ${SOURCE}/*.sh ${SOURCE}/*.supp ${SOURCE}/docs/*.1 ${SOURCE}/.ci/*)
 set(missing "")
+set(count 0)
 foreach(f IN LISTS files)
-  if(f MATCHES "^(build|out)/" OR f MATCHES "/(corpus|regressions)/")
+  # Build trees are ignored as .gitignore ignores them (/build*/, /out/):
+  # the ARM64 check configures into build-arm64-check/, whose CMake files
+  # are generated, not ours.
+  if(f MATCHES "^(build[^/]*|out)/" OR f MATCHES "/(corpus|regressions)/")
     continue()
   endif()
+  math(EXPR count "${count} + 1")
   file(STRINGS ${SOURCE}/${f} head LIMIT_COUNT 3)
   if(NOT head MATCHES "SPDX-License-Identifier: MIT")
     list(APPEND missing ${f})
   endif()
 endforeach()
-list(LENGTH files count)
 if(missing)
   list(JOIN missing "\n  " missing)
   message(FATAL_ERROR "no SPDX-License-Identifier line at the head of:\n  ${missing}")
