@@ -55,13 +55,16 @@ int main() {
     big l, t, rest, r1;
     ln2(l);
     mpfr_div_ui(l.v, l.v, 256, MPFR_RNDN);  // ln2/256
-    std::printf("// ln2/256 = l1 + l2, l1 of 40 bits so that k l1 is exact for |k| < 2^24, l2\n"
-                "// of 64.\n");
+    std::printf("// ln2/256 = l1 + l2 + l3, l1 and l2 of 40 bits so that k l1 and k l2 are\n"
+                "// exact for |k| < 2^24, l3 of 53.\n");
     std::printf("inline constexpr double exp_l1 = ");
     print_rounded(l, 40, "", &r1);
     mpfr_sub(rest.v, l.v, r1.v, MPFR_RNDN);
-    std::printf(";\ninline constexpr long double exp_l2 = ");
-    print_rounded(rest, 64, "L");
+    std::printf(";\ninline constexpr double exp_l2 = ");
+    print_rounded(rest, 40, "", &r1);
+    mpfr_sub(rest.v, rest.v, r1.v, MPFR_RNDN);
+    std::printf(";\ninline constexpr double exp_l3 = ");
+    print_rounded(rest, 53, "");
     mpfr_ui_div(t.v, 1, l.v, MPFR_RNDN);
     std::printf(";\n// 256/ln2\ninline constexpr double exp_inverse_l = ");
     print_rounded(t, 53, "");

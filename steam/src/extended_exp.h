@@ -11,26 +11,37 @@
 //   x = k ln2/256 + r, k = nearest integer to x 256/ln2, |r| <= ln2/512 + 2^-30
 //   e^x = 2^(k >> 8) 2^((k & 255)/256) e^r
 //
-// r = rh + rl comes out within 2^-88 of x - k ln2/256: ln2/256 = l1 + l2
-// with l1 of 40 bits, so that k l1 is exact (|k| < 2^23) and so is x - k l1
-// (Sterbenz), and l2 of 64 (k l2 within 2^-90); rl is the error of
-// rh = (x - k l1) - k l2 by Fast2Sum, exact unless |rh| < 2^-25, and then
-// within 2^-88. e^r - 1 - r is its Taylor polynomial to r^7, from r^4 on in
-// double (the rest below r^8/8! < 2^-91). 2^(j/256) is hi + mid + lo (32, 32 and 53 bits, from
-// tools/extended_tables.cpp), each scaled by 2^(k >> 8) first (exact: for
-// |x| < 11300 every scaled part is normal); the product of hi by rh is
-// formed exactly from rh split into two parts of at most 32 bits.
+// r = rh + rl comes out within 2^-88 of x - k ln2/256: ln2/256 = l1 + l2 +
+// l3 with l1 and l2 of 40 bits, so that k l1 and k l2 are exact (|k| <
+// 2^23) and so is x - k l1 (Sterbenz), and l3 of 53 (k l2 + k l3 within
+// 2^-90); rl is the error of rh = (x - k l1) - (k l2 + k l3) by Fast2Sum,
+// exact unless |rh| < 2^-25, and then within 2^-88. e^r - 1 - r is its
+// Taylor polynomial to r^7, from r^4 on in double (the rest below r^8/8! <
+// 2^-91). 2^(j/256) is hi + mid + lo (32, 32 and 53 bits, from
+// tools/extended_tables.cpp, hi in [1, 2)); the product of hi by rh is hi
+// h32, exact, plus hi l32 in double, rh split into h32, a multiple of 2^-41
+// of at most 32 bits, and l32, below 2^-42. The sum is scaled by 2^(k >> 8)
+// last (exact: for |x| < 11300 the result is normal).
 //
-// Error of s + low against e^x, relative to hi, with u = 2^-64 (an
-// extended rounding of v errs by at most u |v|): the roundings of terms
-// near r^2/2 < 2^-20 (r^2, 1/2 + r/6 and their product, the two sums of
-// the tail, th, its product by the tail, the sum into low) are 8, 8 2^-84 =
-// 2^-81; those of the terms below 2^-31 (near's) five of at most 2^-95;
-// r's error 2^-88, q's 2^-92 (rd = rh rounded to double) and the
-// polynomial's truncation 2^-91: in all under 2^-80.9, and e^x >= 0.998 hi,
-// so under 2^-80 of e^x.
+// Why the double parts: on the x87 an addition takes about 2 ns from
+// operand to result and a multiplication 2.8, an SSE one under 1 ns, and an
+// 80-bit spill and reload several times an 8-byte store. What needs no more
+// than 53 bits (the lower parts of the table times r, the polynomial from
+// r^4 on, rl (1 + r)) is formed in double beside the x87 chain, so that the
+// chain is short and the x87 stack holds every value it needs.
 //
-// The rounding test (Ziv's, with the error bound as the margin): |low| <
+// Error of s + low against e^x 2^-(k >> 8), relative to hi, with u = 2^-64
+// (an extended rounding of v errs by at most u |v|): the roundings of terms
+// near r^2/2 < 2^-20 (r^2, 1/2 + r/6 and their product, the sum of the
+// tail, th = hi + ml, its product by the tail, the sum into low) are 7, 7
+// 2^-84 = 2^-81.2; the double terms of nd (ml = mid + lo, its sum with hi
+// l32: 2^-86 each; hi l32, ml r and l32 itself below 2^-95) 2^-85; r's
+// error 2^-88, q's 2^-92, the polynomial's truncation 2^-91 and the rest
+// below 2^-94: in all under 2^-81, and e^x >= 0.998 hi 2^(k >> 8), so under
+// 2^-80 of e^x.
+//
+// The rounding test (Ziv's, with the error bound as the margin), on the
+// values before the scaling, which changes no rounding: |low| <
 // 2^-19 s (r^2/2 < 2^-20), so e^x < s (1 + 2^-18) and e^x lies within
 // E = s 2^-79 of s + low, with more than 2^-80 s to spare. low + E and
 // low - E are each rounded by at most half an ulp of 2^-19 s, 2^-83 s, so
@@ -110,8 +121,7 @@ inline long double extended_exp(long double x) noexcept {
 #endif
   using namespace tables;
   const long double magnitude = __builtin_fabsl(x);
-  // For |x| < 11300, e^x and every part of it below (down to 2^-64 times the
-  // table's lower parts) are normal and finite.
+  // For |x| < 11300, e^x is normal and finite.
   if (__builtin_expect(!__builtin_isless(magnitude, 11300.0L), 0)) return extended_exp_beyond(x);  // and NaN
   // |x| < 2^-66: e^x is within 2^-65 of 1 on the near side of the
   // midpoints 1 - 2^-65 and 1 + 2^-64, and 1 + x rounds to 1 as well.
@@ -122,43 +132,45 @@ inline long double extended_exp(long double x) noexcept {
   int k;
   __asm__("fistl %0" : "=m"(k) : "t"(kf));  // exact: kf is an integer
   const exp_entry& T = exp_table[k & 255];
-  const long double scale = extended_power_of_two(k >> 8);
 
-  // r = rh + rl: x - k l1 is exact, k l2 within 2^-90, and rl is the
-  // error of rh by Fast2Sum, exact where |k l2| <= |x - k l1|, within 2^-88
-  // where not (|rh| < 2^-25 there).
+  // r = rh + rl: x - k l1 is exact and so is k l2, k l3 within 2^-130, their
+  // sum p2 within 2^-90; rl is the error of rh by Fast2Sum, exact where
+  // |p2| <= |r1|, within 2^-88 where not (|rh| < 2^-25 there).
   const long double r1 = x - kf * static_cast<long double>(exp_l1);
-  const long double p2 = kf * exp_l2;
+  const long double p2 = kf * static_cast<long double>(exp_l2) + kf * static_cast<long double>(exp_l3);
   const long double rh = r1 - p2;
   const long double rl = (r1 - rh) - p2;
 
   // rh = h32 + l32: h32 is rh rounded to a multiple of 2^-41 (at most 32
-  // bits, |rh| < 2^-9), by adding and taking away 1.5 2^22.
+  // bits, |rh| < 2^-9), by adding and taking away 1.5 2^22; hi h32 is exact
+  // and hi + hi h32 = s + es by Fast2Sum. hi comes from memory into each
+  // operation, so that it takes no place on the x87 stack.
   const long double h32 = (rh + static_cast<long double>(0x1.8p22f)) - static_cast<long double>(0x1.8p22f);
-  const long double l32 = rh - h32;
-  const long double hi = static_cast<long double>(T.hi) * scale;
-  const long double b = hi * h32;  // exact
-  const long double s = hi + b;
-  const long double es = b - (s - hi);  // exact: |hi| > |b|
-  const long double ml = (static_cast<long double>(T.mid) + static_cast<long double>(T.lo)) * scale;
-  const long double th = hi + ml;
-  const long double near = es + ((ml + hi * l32) + ml * rh);
+  const long double b = h32 * static_cast<long double>(T.hi);  // exact
+  const long double s = b + static_cast<long double>(T.hi);
+  const long double es = b - (s - static_cast<long double>(T.hi));  // exact: hi > |b|
 
-  // e^r - 1 - rh = rl (1 + rh) + rh^2 (1/2 + rh/6) + q, q = r^4/24 + ... +
-  // r^7/5040 in double, beside the x87 chain (below 2^-40, its error below
-  // 2^-92).
+  // Beside the x87 chain, in double: nd = ml + hi l32 + ml rh with ml = mid
+  // + lo, and q = r^4/24 + ... + r^7/5040 + rl (1 + rh). A double leaves
+  // the x87 stack by an 8-byte store, which costs a fraction of an 80-bit
+  // spill and reload.
   const double rd = static_cast<double>(rh);
+  const double rld = static_cast<double>(rl);
+  const double l32 = static_cast<double>(rh - h32);
+  const double ml = T.mid + T.lo;
+  const double nd = (ml + T.hi * l32) + ml * rd;
   const double rd2 = rd * rd;
-  const double q = (rd2 * rd2) * ((exp_c4 + rd * exp_c5) + rd2 * (exp_c6 + rd * exp_c7));
-  const long double r2 = rh * rh;
+  const double q = (rd2 * rd2) * ((exp_c4 + rd * exp_c5) + rd2 * (exp_c6 + rd * exp_c7)) + rld * (1.0 + rd);
+
+  // e^r - 1 - rh = rh^2 (1/2 + rh/6) + q, times th = hi + ml.
+  const long double th = static_cast<long double>(T.hi) + static_cast<long double>(ml);
   const long double tail =
-      ((rl + rh * rl) + r2 * (static_cast<long double>(0.5) + rh * static_cast<long double>(exp_c3))) +
-      static_cast<long double>(q);
-  const long double low = near + th * tail;
+      (rh * rh) * (static_cast<long double>(0.5) + rh * static_cast<long double>(exp_c3)) + static_cast<long double>(q);
+  const long double low = (es + static_cast<long double>(nd)) + th * tail;
   const long double E = s * extended_exp_margin;
   const long double h = s + (low + E);
-  if (__builtin_expect(h == s + (low - E), 1)) return h;
-  return extended_exp_wide(x);
+  if (__builtin_expect(h != s + (low - E), 0)) return extended_exp_wide(x);
+  return h * extended_power_of_two(k >> 8);  // exact: the result is normal
 }
 
 }  // namespace steam::detail

@@ -7,10 +7,11 @@
 
 namespace steam::detail::tables {
 
-// ln2/256 = l1 + l2, l1 of 40 bits so that k l1 is exact for |k| < 2^24, l2
-// of 64.
+// ln2/256 = l1 + l2 + l3, l1 and l2 of 40 bits so that k l1 and k l2 are
+// exact for |k| < 2^24, l3 of 53.
 inline constexpr double exp_l1 = 0xb.17217f7d2p-12;
-inline constexpr long double exp_l2 = -0x3.08654361c4c67fcp-52L;
+inline constexpr double exp_l2 = -0x3.08654361c4p-52;
+inline constexpr double exp_l3 = -0xc.67fc0d0950bfp-96;
 // 256/ln2
 inline constexpr double exp_inverse_l = 0x1.71547652b82fep+8;
 
