@@ -145,14 +145,18 @@ int main() {
       std::printf("},\n");
     }
     std::printf("};\n\n");
-    std::printf("// (-1)^(n+1)/n for the Taylor polynomial of ln(1 + a) - a + a^2/2: 1/3 to\n"
-                "// 64 bits (a^3/3 in extended), -1/4 exact, and from a^5 on in double.\n");
+    std::printf("// (-1)^(n+1)/n for the Taylor polynomial of ln(1 + a) - a + a^2/2: 1/3 as\n"
+                "// two doubles, c3 + c3_lo (a^3 c3 in extended, a^3 c3_lo in double, so that\n"
+                "// no 80-bit constant is loaded), -1/4 exact, and from a^5 on in double.\n");
     {
-      big f;
+      big f, hi;
       mpfr_set_ui(f.v, 1, MPFR_RNDN);
       mpfr_div_ui(f.v, f.v, 3, MPFR_RNDN);
-      std::printf("inline constexpr long double ln_c3 = ");
-      print_rounded(f, 64, "L");
+      std::printf("inline constexpr double ln_c3 = ");
+      print_rounded(f, 53, "", &hi);
+      mpfr_sub(f.v, f.v, hi.v, MPFR_RNDN);
+      std::printf(", ln_c3_lo = ");
+      print_rounded(f, 53, "");
       std::printf(";\n");
     }
     for (int n = 4; n <= 10; ++n) {

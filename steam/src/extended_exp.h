@@ -47,12 +47,13 @@
 // low - E are each rounded by at most half an ulp of 2^-19 s, 2^-83 s, so
 // that e^x lies between s plus the one and s plus the other; rounding is
 // monotonic, so where both sums round to the same h, e^x rounds to h too.
-// E comes from s beside the chain, so the test costs two additions after
-// low, side by side. It fails where a midpoint lies within about E of
-// s + low: 2 E is 2^-15 to 2^-14 of an ulp of e^x, about one argument in
-// 20,000. Those go to the slow path
-// (extended_wide.h), as do the ends of the range (|x| >= 11300), where the
-// result overflows or is subnormal or nearly so.
+// s + low lies between those two sums, so it rounds to h too and is the
+// result; the test's sums, with E from s beside the chain, go beside that
+// addition and feed only the branch. It fails where a midpoint lies within
+// about E of s + low: 2 E is 2^-15 to 2^-14 of an ulp of e^x, about one
+// argument in 20,000. Those go to the slow path (extended_wide.h), as do
+// the ends of the range (|x| >= 11300), where the result overflows or is
+// subnormal or nearly so.
 //
 // Status flags: overflow (with inexact) when the result is past the largest
 // value, underflow when it is subnormal or zero, invalid for a signalling
@@ -168,9 +169,8 @@ inline long double extended_exp(long double x) noexcept {
       (rh * rh) * (static_cast<long double>(0.5) + rh * static_cast<long double>(exp_c3)) + static_cast<long double>(q);
   const long double low = (es + static_cast<long double>(nd)) + th * tail;
   const long double E = s * extended_exp_margin;
-  const long double h = s + (low + E);
-  if (__builtin_expect(h != s + (low - E), 0)) return extended_exp_wide(x);
-  return h * extended_power_of_two(k >> 8);  // exact: the result is normal
+  if (__builtin_expect(s + (low + E) != s + (low - E), 0)) return extended_exp_wide(x);
+  return (s + low) * extended_power_of_two(k >> 8);  // exact: the result is normal
 }
 
 }  // namespace steam::detail

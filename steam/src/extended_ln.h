@@ -28,11 +28,11 @@
 // Error of s2 + low against ln x, with u = 2^-64 (an extended rounding of
 // v errs by at most u |v|) and L = |ln x|: |t| <= 1.002 L where e = j = 0,
 // and the cubic term a^3 (1/3 - a/4) is below 2^-18.5 L everywhere (at
-// |j| = 1, |t| <= 2^-9 <= L); its error is below 3.8 u of it (a^3, 1/3 to
-// 64 bits, the sum, the product), 2^-80.6 L; the two sums of low that the
-// cubic term reaches 2 2^-82.4 L; the double terms 2^-86.5 L (a^5 q
-// 2^-86.7, D 2^-89.8, their sums 2^-89); the truncation 2^-88.5 L, the
-// constants' lower parts below 2^-93 L: in all below 2^-79.8 L.
+// |j| = 1, |t| <= 2^-9 <= L); its error is below 3 u of it (a^3, the sum,
+// the product; 1/3 is c3 + c3_lo, a^3 c3_lo in double), 2^-80.9 L; the two
+// sums of low that the cubic term reaches 2 2^-82.4 L; the double terms
+// 2^-86.5 L (a^5 q 2^-86.7, D 2^-89.8, their sums 2^-89); the truncation
+// 2^-88.5 L, the constants' lower parts below 2^-93 L: in all below 2^-80 L.
 //
 // The rounding test (Ziv's, with the error bound as the margin): |low| <
 // 2^-16 |s2| (where e = j = 0, s2 = t - a^2/2 and low about t^3/3; where
@@ -42,11 +42,12 @@
 // low + E and low - E are each rounded by at most half an ulp of 2^-16
 // |s2|, 2^-80 |s2|, so that ln x lies between s2 plus the one and s2 plus
 // the other; rounding is monotonic, so where both sums round to the same
-// h, ln x rounds to h too. It
-// fails where a midpoint lies within about E of s2 + low (2 E is 2^-14 to
-// 2^-13 of an ulp): about one argument in 12,000 goes to the slow path
-// (extended_wide.h), which starts from h. At x = 1, s2 = low = E = 0 and
-// h = +0 is exact.
+// value, ln x rounds to it too, and so does h = s2 + low, which lies
+// between them and is the result (the test's sums go beside that addition
+// and feed only the branch). It fails where a midpoint lies within about E
+// of s2 + low (2 E is 2^-14 to 2^-13 of an ulp): about one argument in
+// 12,000 goes to the slow path (extended_wide.h), which starts from h. At
+// x = 1, s2 = low = E = 0 and h = +0 is exact.
 //
 // ln(+-0) = -inf with divide by zero raised, ln of a negative value or of
 // -inf a NaN with invalid raised, ln(+inf) = +inf, a NaN back quietened.
@@ -116,13 +117,14 @@ inline long double extended_ln_normal(long double x, std::uint64_t significand, 
   const double D = -(v * (ad + v * (0.5 - v * (1.0 / 3.0))));
   const double ad2 = ad * ad;
   const double q = ((ln_c5 + ad * ln_c6) + ad2 * (ln_c7 + ad * ln_c8)) + (ad2 * ad2) * (ln_c9 + ad * ln_c10);
-  const double small = (D + static_cast<double>(t96) * 0x1p-96) + (ad2 * (ad2 * ad)) * q;
+  const double small = (D + static_cast<double>(t96) * 0x1p-96) + (ad2 * ad) * (ln_c3_lo + ad2 * q);
 
   const long double A = static_cast<long double>(a40);
   const long double a = A * static_cast<long double>(0x1p-40);
   const long double a2 = a * (A * static_cast<long double>(0x1p-41));  // a^2/2, exact
   const long double th = static_cast<long double>(t71) * static_cast<long double>(0x1p-71);
-  const long double P3 = ((a * a) * a) * (ln_c3 + a * static_cast<long double>(ln_c4));  // a a exact, a/4 exact
+  const long double P3 =
+      ((a * a) * a) * (static_cast<long double>(ln_c3) + a * static_cast<long double>(ln_c4));  // a a exact, a/4 exact
 
   // ln x = e ln2 - ln c + th + tl - a^2/2 + P3 + a^5 q + D: s1 + th and
   // then - a^2/2 by Fast2Sum (|s1| >= |th| or s1 = 0, and then |th| >=
@@ -136,8 +138,8 @@ inline long double extended_ln_normal(long double x, std::uint64_t significand, 
   const long double low = (e2 + P3) + ((e1 + (ef * static_cast<long double>(ln_ln2_lo) + static_cast<long double>(L.lo))) +
                                        static_cast<long double>(small));
   const long double E = __builtin_fabsl(s2) * extended_ln_margin;
-  const long double h = s2 + (low + E);
-  if (__builtin_expect(h == s2 + (low - E), 1)) return h;
+  const long double h = s2 + low;
+  if (__builtin_expect(s2 + (low + E) == s2 + (low - E), 1)) return h;
   return extended_ln_wide(x, h);
 }
 

@@ -484,9 +484,10 @@ inline constexpr ln_entry ln_table[ln_last - ln_first + 1] = {
     {3037324939, 0x5.8b20bca591ep-4, 0x5.4bde4de8a97f8p-52},
 };
 
-// (-1)^(n+1)/n for the Taylor polynomial of ln(1 + a) - a + a^2/2: 1/3 to
-// 64 bits (a^3/3 in extended), -1/4 exact, and from a^5 on in double.
-inline constexpr long double ln_c3 = 0x5.5555555555555558p-4L;
+// (-1)^(n+1)/n for the Taylor polynomial of ln(1 + a) - a + a^2/2: 1/3 as
+// two doubles, c3 + c3_lo (a^3 c3 in extended, a^3 c3_lo in double, so that
+// no 80-bit constant is loaded), -1/4 exact, and from a^5 on in double.
+inline constexpr double ln_c3 = 0x5.5555555555554p-4, ln_c3_lo = 0x1.5555555555555p-56;
 inline constexpr double ln_c4 = -0x4p-4;
 inline constexpr double ln_c5 = 0x3.3333333333334p-4;
 inline constexpr double ln_c6 = -0x2.aaaaaaaaaaaaap-4;
