@@ -39,9 +39,11 @@
 #include <thread>
 #include <vector>
 
-#include "extended_bits.h"
+#include "extended_reference.h"
 
 namespace {
+
+using extended_reference::extended_of;
 
 __extension__ typedef unsigned __int128 u128;
 

@@ -23,40 +23,14 @@
 #include <thread>
 #include <vector>
 
-#include "extended_bits.h"
 #include "extended_exp.h"
 #include "extended_ln.h"
+#include "extended_reference.h"
 
 namespace {
 
-// MPFR's correctly rounded value in the 80-bit format (its range and subnormals).
-class reference {
- public:
-  reference() {
-    mpfr_init2(x_, 64);
-    mpfr_init2(y_, 64);
-  }
-  ~reference() {
-    mpfr_clear(x_);
-    mpfr_clear(y_);
-  }
-  long double operator()(bool is_exp, long double x) {
-    mpfr_set_emin(-16444);
-    mpfr_set_emax(16384);
-    mpfr_set_ld(x_, x, MPFR_RNDN);
-    const int t = is_exp ? mpfr_exp(y_, x_, MPFR_RNDN) : mpfr_log(y_, x_, MPFR_RNDN);
-    mpfr_subnormalize(y_, t, MPFR_RNDN);
-    return mpfr_get_ld(y_, MPFR_RNDN);
-  }
-
- private:
-  mpfr_t x_, y_;
-};
-
-bool same(long double a, long double b) {
-  if (a != a || b != b) return a != a && b != b;
-  return std::memcmp(&a, &b, 10) == 0;
-}
+using extended_reference::extended_of;
+using extended_reference::same_extended_bits;
 
 long double argument(bool is_exp, std::mt19937_64& g) {
   const std::uint64_t bits = g();
@@ -96,7 +70,7 @@ long double slow_path(bool is_exp, long double x) {
 
 void run(bool is_exp, long count, std::uint64_t seed, totals& t) {
   std::mt19937_64 g(seed);
-  reference want;
+  extended_reference::correctly_rounded want;
   long differ = 0;
   const unsigned long slow_before = steam::detail::extended_slow_calls();
   for (long i = 0; i < count; ++i) {
@@ -105,7 +79,7 @@ void run(bool is_exp, long count, std::uint64_t seed, totals& t) {
                             : is_exp       ? steam::detail::extended_exp(x)
                                            : steam::detail::extended_ln(x);
     const long double w = want(is_exp, x);
-    if (!same(got, w) && ++differ <= 5) {
+    if (!same_extended_bits(got, w) && ++differ <= 5) {
       const std::lock_guard<std::mutex> lock(t.print);
       std::printf("%s(%La): got %La, MPFR %La\n", is_exp ? "exp" : "ln", x, got, w);
     }

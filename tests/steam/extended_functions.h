@@ -6,6 +6,7 @@
 
 #include "extended_exp.h"
 #include "extended_ln.h"
+#include "extended_reference.h"
 
 #include <gtest/gtest.h>
 #include <mpfr.h>
@@ -22,12 +23,7 @@ inline std::string hex(long double x) {
   return buf;
 }
 
-// The 80 bits of the value; the six bytes of padding are not compared. NaNs
-// are alike: their sign and payload are no part of the results.
-inline bool same_extended_bits(long double a, long double b) {
-  if (a != a || b != b) return a != a && b != b;
-  return std::memcmp(&a, &b, 10) == 0;
-}
+using extended_reference::same_extended_bits;
 
 // The argument as the compiler must take it at run time, so that it cannot
 // fold a call into a constant.
@@ -42,21 +38,8 @@ inline const char* name(function f) { return f == function::exp ? "exp" : "ln"; 
 
 // MPFR's value, rounded once to nearest in the 80-bit format.
 inline long double correctly_rounded(function f, long double x) {
-  const mpfr_exp_t emin = mpfr_get_emin(), emax = mpfr_get_emax();
-  mpfr_set_emin(-16444);
-  mpfr_set_emax(16384);
-  mpfr_t a, y;
-  mpfr_init2(a, 64);
-  mpfr_init2(y, 64);
-  mpfr_set_ld(a, x, MPFR_RNDN);
-  const int t = f == function::exp ? mpfr_exp(y, a, MPFR_RNDN) : mpfr_log(y, a, MPFR_RNDN);
-  mpfr_subnormalize(y, t, MPFR_RNDN);
-  const long double r = mpfr_get_ld(y, MPFR_RNDN);
-  mpfr_clear(a);
-  mpfr_clear(y);
-  mpfr_set_emin(emin);
-  mpfr_set_emax(emax);
-  return r;
+  extended_reference::correctly_rounded reference;
+  return reference(f == function::exp, x);
 }
 
 inline long double routines(function f, long double x) {

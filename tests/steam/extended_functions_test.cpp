@@ -33,25 +33,11 @@ int flags_of(function f, long double x, long double& result) {
   return raised;
 }
 
-// A value from its sign, its 15-bit exponent field and its 64-bit significand.
-long double extended(bool negative, unsigned exponent, std::uint64_t significand) {
-  unsigned char bytes[sizeof(long double)] = {};
-  const std::uint16_t top = static_cast<std::uint16_t>((negative ? 0x8000U : 0U) | exponent);
-  std::memcpy(bytes, &significand, 8);
-  std::memcpy(bytes + 8, &top, 2);
-  long double x;
-  std::memcpy(&x, bytes, sizeof x);
-  return x;
-}
-
 // A random finite value with the exponent field in [lo, hi]; field 0 gives a
 // subnormal (or zero), as the hardware encodes it.
 long double random_binade(std::mt19937_64& g, unsigned lo, unsigned hi, bool negative) {
   const unsigned e = lo + static_cast<unsigned>(g() % (hi - lo + 1));
-  std::uint64_t m = g();
-  if (e == 0) m &= ~(std::uint64_t{1} << 63);
-  else m |= std::uint64_t{1} << 63;
-  return extended(negative, e, m);
+  return extended_reference::extended_of(negative, e, g());
 }
 
 // A random value in [a, b) with all 64 bits of the significand random.
