@@ -208,6 +208,9 @@ TEST(ExtendedFunctions, LnOfRandomArgumentsIsCorrectlyRounded) {
     // ...around 1 and sqrt 2, where the reduction changes, and closer still...
     ln.check(random_between(g, 0.6L, 1.5L));
     ln.check(1.0L + random_between(g, -1.0L, 1.0L) * std::ldexp(1.0L, -static_cast<int>(g() % 64)));
+    // ...within 2^-8.5 of 1, where no table entry is taken and the cubic
+    // term is largest against the result...
+    ln.check(1.0L + random_between(g, -0x1.6ap-9L, 0x1.6ap-9L));
     // ...and the table's arguments, from about 1e-5 to about 1e5.
     ln.check(std::exp(random_between(g, -12.0L, 12.0L)));
   }
