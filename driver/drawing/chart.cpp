@@ -236,7 +236,7 @@ void draw(cairo_t* cr, std::span<const chart_row> rows, const chart_range& r, co
     cairo_set_dash(cr, dash, 2, 0);
     pt.line(x, top, x, top + plot_h);
     cairo_set_dash(cr, nullptr, 0, 0);
-    if (by_p || critical_in_reach) {
+    if (critical_in_reach) {
       pt.colour_of(pressure_colour);
       cairo_arc(cr, x, by_p ? pt.y_t(critical_temperature) : pt.y_p(critical_pressure), 4, 0, 2 * M_PI);
       cairo_fill(cr);

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Printed pages drawn as a PDF with Cairo and HarfBuzz: each line-printer page
 // on a sheet of its own, each character on the printer's column grid.
-#include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -160,7 +158,8 @@ class page_glyphs {
 
 bool draw_pages(const vaptab_drawing_pages& pages, const page_grid& grid, const vaptab_drawing_sheet& sheet,
                 const vaptab_drawing_sink& pdf, std::string& cause) {
-  if (!find_pages_font(cause)) return false;
+  const face* font = pages_face(cause);
+  if (font == nullptr) return false;
 
   cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(
       write_to_sink, const_cast<vaptab_drawing_sink*>(&pdf), sheet.width_pt, sheet.height_pt);
@@ -172,12 +171,10 @@ bool draw_pages(const vaptab_drawing_pages& pages, const page_grid& grid, const 
   cairo_font_options_set_hint_style(font_options, CAIRO_HINT_STYLE_NONE);
   cairo_set_font_options(cr, font_options);
   cairo_font_options_destroy(font_options);
-  std::string found_above;
-  const face& font = *pages_face(found_above);  // font_problem() said it is there
-  const double baseline = font.ascender * grid.type_size / font.units_per_em;
+  const double baseline = font->ascender * grid.type_size / font->units_per_em;
 
   cairo_set_source_rgb(cr, 0, 0, 0);
-  glyph_cache cache(font, grid.type_size);
+  glyph_cache cache(*font, grid.type_size);
   page_glyphs plain;
   vaptab_drawing_page page{nullptr, 0};
   int got = 0;
@@ -192,13 +189,13 @@ bool draw_pages(const vaptab_drawing_pages& pages, const page_grid& grid, const 
         if (plain.add_line(t, cache, grid, top + baseline)) continue;
         // Shaped as Japanese whatever the user's locale, as the printer
         // prints it.
-        shaped_words words = shape(font, t.text, grid.type_size, "ja");
+        shaped_words words = shape(*font, t.text, grid.type_size, "ja");
         snap_to_grid(words, t, grid.cell);
         cairo_move_to(cr, grid.left, top + baseline);
-        show(cr, font, grid.type_size, t.text, words);
+        show(cr, *font, grid.type_size, t.text, words);
       }
     }
-    plain.draw(cr, font, grid.type_size);
+    plain.draw(cr, *font, grid.type_size);
     cairo_show_page(cr);
   }
   cairo_destroy(cr);
