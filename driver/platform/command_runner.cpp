@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -69,6 +70,20 @@ bool process_ended(pid_t pid, bool wait, int* status) {
     }
     return false;
   }
+}
+
+std::string how_it_failed(const std::string& name, int status) {
+  if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+    return name + " ended with exit status " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status))
+    return name + " was ended by signal " + std::to_string(WTERMSIG(status)) + " (" + ::strsignal(WTERMSIG(status)) + ")";
+  return {};
+}
+
+std::vector<std::string> spooler_command(const std::string& title) {
+  std::vector<std::string> argv{"lp", "-s"};
+  if (!title.empty()) argv.insert(argv.end(), {"-t", title});
+  return argv;
 }
 
 std::string command_too_long_message(std::size_t length) {

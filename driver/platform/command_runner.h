@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vaptab {
 
@@ -22,6 +23,16 @@ int start_process(std::span<const std::string> argv, bool search_path, int stand
 // is then in *status. A process that can no longer be waited for counts as
 // ended (with status 0).
 bool process_ended(pid_t pid, bool wait, int* status);
+
+// Why a process that ended with wait status `status` failed, naming it as
+// `name` ("lp ended with exit status 1", "... was ended by signal 15
+// (Terminated)"); empty where it exited with status 0.
+std::string how_it_failed(const std::string& name, int status);
+
+// The spooler's command for a job named `title` (lp -t; none when empty),
+// quietly (-s): its "request id is ..." would land in the middle of the
+// dialogue's screen, or in the table's own stream.
+std::vector<std::string> spooler_command(const std::string& title);
 
 class output_device;
 

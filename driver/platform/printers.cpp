@@ -5,7 +5,6 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -119,16 +118,9 @@ class command_printer final : public output_device {
     ::close(read_fd_);
     pid_ = -1;
     if (failed_ != 0) return failed_;
-    if (WIFEXITED(status_) && WEXITSTATUS(status_) != 0) {
-      cause_ = name_ + " ended with exit status " + std::to_string(WEXITSTATUS(status_));
-    } else if (WIFSIGNALED(status_)) {
-      cause_ = name_ + " was ended by signal " + std::to_string(WTERMSIG(status_)) + " (" +
-               ::strsignal(WTERMSIG(status_)) + ")";
-    } else if (unread > 0) {
-      cause_ = name_ + " ended before taking the whole table";
-    } else {
-      return 0;
-    }
+    cause_ = how_it_failed(name_, status_);
+    if (cause_.empty() && unread > 0) cause_ = name_ + " ended before taking the whole table";
+    if (cause_.empty()) return 0;
     return failed_ = EIO;
   }
 
@@ -179,12 +171,8 @@ std::unique_ptr<output_device> open_command_printer(std::string shell_command) {
   return std::make_unique<command_printer>(std::vector<std::string>{"/bin/sh", "-c", std::move(shell_command)}, false,
                                            std::move(name));
 }
-// Quietly (-s): the spooler's "request id is ..." would land in the middle
-// of the dialogue's screen, or in the table's own stream.
 std::unique_ptr<output_device> open_spooler_printer(const std::string& title) {
-  std::vector<std::string> argv{"lp", "-s"};
-  if (!title.empty()) argv.insert(argv.end(), {"-t", title});
-  return std::make_unique<command_printer>(std::move(argv), true, "lp");
+  return std::make_unique<command_printer>(spooler_command(title), true, "lp");
 }
 
 const char* printer_setting() {

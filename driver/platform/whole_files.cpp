@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -221,10 +220,7 @@ class spooled_job final : public output_device {
   }
 
   int hand_to_lp() {
-    // Quietly (-s): the spooler's "request id is ..." would land in the
-    // middle of the dialogue's screen.
-    std::vector<std::string> argv{"lp", "-s"};
-    if (!title_.empty()) argv.insert(argv.end(), {"-t", title_});
+    std::vector<std::string> argv = spooler_command(title_);
     argv.push_back(temporary_.path());
     // lp reads the file it is given; the dialogue's input is not its to take.
     const int nothing = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
@@ -237,14 +233,8 @@ class spooled_job final : public output_device {
     }
     int status = 0;
     (void)process_ended(pid, true, &status);
-    if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
-      cause_ = "lp ended with exit status " + std::to_string(WEXITSTATUS(status));
-    } else if (WIFSIGNALED(status)) {
-      cause_ = "lp was ended by signal " + std::to_string(WTERMSIG(status)) + " (" + ::strsignal(WTERMSIG(status)) + ")";
-    } else {
-      return 0;
-    }
-    return EIO;
+    cause_ = how_it_failed("lp", status);
+    return cause_.empty() ? 0 : EIO;
   }
 
   std::string title_;
