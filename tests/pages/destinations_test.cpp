@@ -29,8 +29,7 @@ struct way {
 };
 
 TEST(PageDestinations, APdfFileFromEveryWayHoldsTheSamePages) {
-  if (!vaptab::drawing::available()) GTEST_SKIP() << "built without Cairo and HarfBuzz";
-  if (const std::string p = vaptab::drawing::font_problem(); !p.empty()) GTEST_SKIP() << p;
+  SKIP_WITHOUT_DRAWING();
   if (find_tool("pdftotext").empty()) GTEST_SKIP() << "pdftotext not found (Debian: poppler-utils)";
   scratch_dir dir;
   const std::vector<std::string> table = {"--step", "10", "--max", "500"};  // 50 rows: two pages
@@ -74,8 +73,7 @@ TEST(PageDestinations, APdfFileFromEveryWayHoldsTheSamePages) {
 // The table by pressure makes pages as the table by temperature does: its
 // header on every page, its title in the document, the paper asked for.
 TEST(PageDestinations, TheTableByPressureAsAPdf) {
-  if (!vaptab::drawing::available()) GTEST_SKIP() << "built without Cairo and HarfBuzz";
-  if (const std::string p = vaptab::drawing::font_problem(); !p.empty()) GTEST_SKIP() << p;
+  SKIP_WITHOUT_DRAWING();
   if (find_tool("pdftotext").empty()) GTEST_SKIP() << "pdftotext not found (Debian: poppler-utils)";
   scratch_dir dir;
   program_run run;

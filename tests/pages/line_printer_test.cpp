@@ -49,10 +49,11 @@ TEST(LinePrinterPages, SplitsTheStreamAsThePrinterDid) {
       {"a lead byte at the very end is no character", "A\x89", {{"A\xEF\xBF\xBD"}}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(text_of(lay_out_pages(c.stream)), c.pages) << c.what;
+    const auto pages = lay_out_pages(c.stream);
+    EXPECT_EQ(text_of(pages), c.pages) << c.what;
     // Measured without laying the pages out: how far the pages reach.
     vaptab::pages::page_extent laid_out;
-    for (const auto& p : lay_out_pages(c.stream)) laid_out.take_in(p);
+    for (const auto& p : pages) laid_out.take_in(p);
     const vaptab::pages::page_extent measured = vaptab::pages::measure_pages(c.stream);
     EXPECT_EQ(measured.columns, laid_out.columns) << c.what;
     EXPECT_EQ(measured.lines, laid_out.lines) << c.what;

@@ -125,8 +125,7 @@ class EveryLocale : public ::testing::Test {
     folders_ = nullptr;
   }
   void SetUp() override {
-    if (!vaptab::drawing::available()) GTEST_SKIP() << "built without Cairo and HarfBuzz";
-    if (const std::string p = vaptab::drawing::font_problem(); !p.empty()) GTEST_SKIP() << p;
+    SKIP_WITHOUT_DRAWING();
     if (!why_not_.empty()) GTEST_SKIP() << why_not_;
     if (find_tool("pdftotext").empty()) GTEST_SKIP() << "pdftotext not found (Debian: poppler-utils)";
   }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "drawing/drawing.h"
 #include "pages/line_printer.h"
 #include "records/records.h"
 #include "run_program.h"
@@ -22,6 +23,15 @@
     if (std::getenv("CI") != nullptr) FAIL() << (why); \
     GTEST_SKIP() << (why);                             \
   } while (0)
+
+// Drawing needs the drawing library and the pages' font; without either, a
+// test of drawn pages has nothing to look at. A macro, so that the skip ends
+// the test that uses it and not a helper.
+#define SKIP_WITHOUT_DRAWING()                                                                 \
+  do {                                                                                         \
+    if (!vaptab::drawing::available()) GTEST_SKIP() << "built without Cairo and HarfBuzz";     \
+    if (const std::string p = vaptab::drawing::font_problem(); !p.empty()) GTEST_SKIP() << p;  \
+  } while (false)
 #include "table/table.h"
 
 namespace pages_test {

@@ -23,13 +23,15 @@ namespace {
 using namespace pages_test;
 namespace pg = vaptab::pages;
 
-void require_drawing() {
-  if (!vaptab::drawing::available()) GTEST_SKIP() << "built without Cairo and HarfBuzz";
-  if (const std::string p = vaptab::drawing::font_problem(); !p.empty()) GTEST_SKIP() << p;
-  for (const char* t : {"pdfinfo", "pdftotext", "pdffonts"}) {
-    if (find_tool(t).empty()) GTEST_SKIP() << t << " not found (Debian: poppler-utils)";
-  }
-}
+// The drawing and the PDF tools that read its files back; a macro, so that
+// the skip ends the test.
+#define REQUIRE_DRAWING()                                                                   \
+  do {                                                                                      \
+    SKIP_WITHOUT_DRAWING();                                                                 \
+    for (const char* t : {"pdfinfo", "pdftotext", "pdffonts"}) {                            \
+      if (find_tool(t).empty()) GTEST_SKIP() << t << " not found (Debian: poppler-utils)"; \
+    }                                                                                       \
+  } while (false)
 
 std::string write_pdf(const vaptab_test::scratch_dir& dir, const std::vector<pg::printed_page>& pages,
                       const pg::pdf_settings& settings) {
@@ -90,7 +92,7 @@ std::vector<std::vector<std::string>> lines_from_positions(const std::string& pd
 }
 
 TEST(PagesPdf, EachSheetIsOneLinePrinterPageWordForWordAndColumnForColumn) {
-  require_drawing();
+  REQUIRE_DRAWING();
   const vaptab_test::scratch_dir dir;
   // 100 rows: three pages; the closing new page makes none.
   const auto pages = pg::lay_out_pages(table_stream(1.0f, 100.0f));
@@ -119,7 +121,7 @@ TEST(PagesPdf, EachSheetIsOneLinePrinterPageWordForWordAndColumnForColumn) {
 }
 
 TEST(PagesPdf, OverprintedAndWideLinesKeepTheGrid) {
-  require_drawing();
+  REQUIRE_DRAWING();
   const vaptab_test::scratch_dir dir;
   // A line wider than 80 columns widens the grid to fit the sheet between
   // its margins; half-width and double-byte characters side by side; an
@@ -138,7 +140,7 @@ TEST(PagesPdf, OverprintedAndWideLinesKeepTheGrid) {
 // A character that no font has is no plain glyph: its line is shaped as a
 // whole, on the same grid as the lines around it.
 TEST(PagesPdf, ALineWithACharacterNoFontHasKeepsTheGrid) {
-  require_drawing();
+  REQUIRE_DRAWING();
   const vaptab_test::scratch_dir dir;
   pg::printed_page page;
   page.lines.resize(2);
@@ -163,7 +165,7 @@ TEST(PagesPdf, ALineWithACharacterNoFontHasKeepsTheGrid) {
 }
 
 TEST(PagesPdf, TheJapaneseFontIsEmbedded) {
-  require_drawing();
+  REQUIRE_DRAWING();
   const vaptab_test::scratch_dir dir;
   const std::string pdf = write_pdf(dir, pg::lay_out_pages(table_stream(10.0f, 100.0f)), {pg::a4, "t"});
   const auto fonts = split_lines(tool_output("pdffonts", {pdf}));
@@ -187,7 +189,7 @@ TEST(PagesPdf, TheJapaneseFontIsEmbedded) {
 }
 
 TEST(PagesPdf, TitleAndPaper) {
-  require_drawing();
+  REQUIRE_DRAWING();
   const vaptab_test::scratch_dir dir;
   const auto pages = pg::lay_out_pages(table_stream(10.0f, 100.0f));
   struct paper_case {
@@ -206,7 +208,7 @@ TEST(PagesPdf, TitleAndPaper) {
 }
 
 TEST(PagesPdf, NoPagesAreOneEmptySheet) {
-  require_drawing();
+  REQUIRE_DRAWING();
   const vaptab_test::scratch_dir dir;
   EXPECT_EQ(pdf_page_count(write_pdf(dir, {}, {pg::a4, "t"})), 1);
 }
@@ -279,7 +281,7 @@ namespace {
 // time, and most of the file has reached the device before the last page is
 // taken, so that memory does not grow with the pages.
 TEST(PdfStream, ALongTableIsWrittenWhileItIsDrawn) {
-  require_drawing();
+  REQUIRE_DRAWING();
   class counted final : public pg::page_source {
    public:
     explicit counted(std::string_view stream) : reader_(stream) {}
@@ -310,11 +312,12 @@ TEST(PdfStream, ALongTableIsWrittenWhileItIsDrawn) {
     const counted& pages_;
   };
   const std::string stream = table_stream(0.1f, 1000.0f);  // 10,000 rows, 223 pages
-  const int page_count = static_cast<int>(pg::lay_out_pages(stream).size());
+  const auto laid_out = pg::lay_out_pages(stream);
+  const int page_count = static_cast<int>(laid_out.size());
   counted pages(stream);
   watching device(pages);
   std::string cause;
-  ASSERT_TRUE(pg::make_pdf(pages, pg::grid_for(pg::lay_out_pages(stream), pg::a4), {pg::a4, "t"}, device, cause))
+  ASSERT_TRUE(pg::make_pdf(pages, pg::grid_for(laid_out, pg::a4), {pg::a4, "t"}, device, cause))
       << cause;
   EXPECT_EQ(pages.taken, page_count);
   std::size_t before_last = 0;
@@ -326,7 +329,7 @@ TEST(PdfStream, ALongTableIsWrittenWhileItIsDrawn) {
 
   // The same file as the pages at hand give (but for the moment it was made).
   std::string at_hand;
-  ASSERT_TRUE(pg::make_pdf(pg::lay_out_pages(stream), {pg::a4, "t"}, at_hand, cause)) << cause;
+  ASSERT_TRUE(pg::make_pdf(laid_out, {pg::a4, "t"}, at_hand, cause)) << cause;
   const std::regex date("/CreationDate \\([^)]*\\)");
   EXPECT_TRUE(std::regex_replace(at_hand, date, "") == std::regex_replace(device.bytes_, date, ""));
 }

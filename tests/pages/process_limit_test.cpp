@@ -48,8 +48,7 @@ run_result run_limited(const std::string& program, std::vector<std::string> argu
 }
 
 TEST(ProcessLimit, PagesAndChartsAreDrawnWhereNoThreadCanStart) {
-  if (!vaptab::drawing::available()) GTEST_SKIP() << "built without Cairo and HarfBuzz";
-  if (const std::string p = vaptab::drawing::font_problem(); !p.empty()) GTEST_SKIP() << p;
+  SKIP_WITHOUT_DRAWING();
   if (find_tool("prlimit").empty() || (::geteuid() == 0 && find_tool("setpriv").empty())) {
     SKIP_OR_FAIL("prlimit or setpriv not found (Debian: util-linux)");
   }

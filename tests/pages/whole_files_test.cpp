@@ -37,12 +37,6 @@ using vaptab_test::program_run;
 using vaptab_test::run_result;
 using vaptab_test::scratch_dir;
 
-#define SKIP_WITHOUT_DRAWING()                                                                    \
-  do {                                                                                            \
-    if (!vaptab::drawing::available()) GTEST_SKIP() << "built without Cairo and HarfBuzz";    \
-    if (const std::string p = vaptab::drawing::font_problem(); !p.empty()) GTEST_SKIP() << p;      \
-  } while (false)
-
 std::vector<std::string> names_in(const std::string& folder) {
   std::vector<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());

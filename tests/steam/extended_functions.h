@@ -38,7 +38,7 @@ inline const char* name(function f) { return f == function::exp ? "exp" : "ln"; 
 
 // MPFR's value, rounded once to nearest in the 80-bit format.
 inline long double correctly_rounded(function f, long double x) {
-  extended_reference::correctly_rounded reference;
+  thread_local extended_reference::correctly_rounded reference;
   return reference(f == function::exp, x);
 }
 
