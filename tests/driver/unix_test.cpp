@@ -350,23 +350,13 @@ TEST(Fifo, WithAReaderGetsTheWholeTable) {
   ASSERT_EQ(expected.status, 0) << describe_end(expected);
   program_run run = with_input("2\n370\n1\n\n");
   run.environment = {{"VAPTAB_PRINTER", fifo}};
-  // The reader opens the FIFO after the program has started, and reads in
-  // small steps: the program's open must not fail, and its writes wait.
-  std::string got_bytes;
-  std::thread reader([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const int fd = ::open(fifo.c_str(), O_RDONLY);
-    if (fd < 0) return;
-    char buffer[512];
-    ssize_t n;
-    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) got_bytes.append(buffer, static_cast<std::size_t>(n));
-    ::close(fd);
-  });
-  // Until the reader is there, the open fails with ENXIO: the program is
-  // started once the reader waits in its open.
+  // The reader reads in small steps, so that the program's writes wait.
+  // Until the reader is there, the program's open fails with ENXIO: the
+  // program is started once the reader waits in its open.
+  vaptab_test::fifo_reader reader(fifo, 512);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   const run_result got = vaptab(run);
-  reader.join();
+  const std::string got_bytes = reader.take();
   ASSERT_TRUE(got.exited) << describe_end(got);
   EXPECT_EQ(got.status, 0) << escaped(got.err);
   EXPECT_EQ(got_bytes.size(), file_bytes(dir.file("printer")).size());

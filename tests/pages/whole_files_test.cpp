@@ -139,18 +139,10 @@ TEST(ReplacedFile, ANewFileALinkAndAFifo) {
 
     const std::string fifo = dir.file("fifo-" + name);
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    std::string read_back;
-    std::thread reader([&] {
-      const int fd = ::open(fifo.c_str(), O_RDONLY);
-      if (fd < 0) return;
-      char buffer[4096];
-      ssize_t n;
-      while ((n = ::read(fd, buffer, sizeof buffer)) > 0) read_back.append(buffer, static_cast<std::size_t>(n));
-      ::close(fd);
-    });
+    vaptab_test::fifo_reader reader(fifo);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the reader waits in its open
     const run_result piped = vaptab_test::vaptab(replacing_run(w, fifo));
-    reader.join();
+    const std::string read_back = reader.take();
     ASSERT_EQ(piped.status, 0) << describe_end(piped) << piped.err;
     EXPECT_EQ(read_back.size(), made.size());
     struct stat st {};

@@ -12,8 +12,12 @@
 #include <string_view>
 #include <cstdlib>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <system_error>
+#include <thread>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "run_program.h"
@@ -142,5 +146,44 @@ inline printed_run vaptab_printing(program_run run) {
   p.printer = file_bytes(dir.file("printer"));
   return p;
 }
+
+// A FIFO read on a thread of its own, from its open to its end, `step`
+// bytes a read. take() ends it and returns what it read. A reader still
+// waiting in its open, because no writer came (a run that failed before its
+// open), is let go by an open for writing of take()'s own, so that such a
+// run cannot leave the test waiting for ever.
+class fifo_reader {
+ public:
+  explicit fifo_reader(std::string path, std::size_t step = 4096)
+      : path_(std::move(path)), thread_([this, step] {
+          const int fd = ::open(path_.c_str(), O_RDONLY);
+          if (fd >= 0) {
+            std::string buffer(step, '\0');
+            ssize_t n;
+            while ((n = ::read(fd, buffer.data(), step)) > 0) bytes_.append(buffer.data(), static_cast<std::size_t>(n));
+            ::close(fd);
+          }
+          done_ = true;
+        }) {}
+  fifo_reader(const fifo_reader&) = delete;
+  fifo_reader& operator=(const fifo_reader&) = delete;
+  ~fifo_reader() { take(); }
+
+  std::string take() {
+    while (thread_.joinable() && !done_) {
+      const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) ::close(fd);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (thread_.joinable()) thread_.join();
+    return bytes_;
+  }
+
+ private:
+  std::string path_;
+  std::string bytes_;
+  std::atomic<bool> done_{false};
+  std::thread thread_;
+};
 
 }  // namespace vaptab_test
