@@ -40,11 +40,11 @@ class page_reader::printer {
       } else if (b == ' ') {
         ++column_;
       } else if (b < 0x80) {
-        strike(std::string(1, static_cast<char>(b)), 1);
+        strike(stream.substr(i, 1), 1);
       } else {
         const bool pair = is_lead_byte(b) && i + 1 < stream.size();
         const std::size_t n = pair ? 2 : 1;
-        strike(shift_jis_to_utf8(stream.substr(i, n)), static_cast<int>(n));
+        strike(stream.substr(i, n), static_cast<int>(n));
         i += n;
         continue;
       }
@@ -72,7 +72,9 @@ class page_reader::printer {
     printed_on_page_ = false;
   }
 
-  void strike(std::string character, int width) {
+  // The character's Shift-JIS bytes, `width` columns wide; measuring needs
+  // only the width, so the text is converted only where it is kept.
+  void strike(std::string_view shift_jis, int width) {
     if (measuring_) {
       reach_.lines = std::max(reach_.lines, static_cast<std::size_t>(line_) + 1);
       reach_.columns = std::max(reach_.columns, static_cast<std::size_t>(column_ + width));
@@ -91,7 +93,8 @@ class page_reader::printer {
     // half of it stays to stand for it.
     if (cols[at].empty() && at > 0) cols[at - 1].assign(1, ' ');
     if (at + w < cols.size() && cols[at + w].empty()) cols[at + w].assign(1, ' ');
-    cols[at] = std::move(character);
+    cols[at] = width == 1 && static_cast<unsigned char>(shift_jis[0]) < 0x80 ? std::string(shift_jis)
+                                                                              : shift_jis_to_utf8(shift_jis);
     for (std::size_t k = 1; k < w; ++k) cols[at + k].clear();
     column_ += width;
     printed_on_page_ = true;
