@@ -277,9 +277,10 @@ TEST_F(RealSpooler, ARunThatFailsOrIsStoppedQueuesNothing) {
   EXPECT_NE(overflow.status, 0);
   EXPECT_NE(overflow.err.find("run-time error"), std::string::npos) << overflow.err;
   // Killed in the middle of a long table (or at its overflow, if it is
-  // quicker than the time it was given).
+  // quicker than the time it was given, or ends there just as the time runs
+  // out: then it exited, with the overflow's status, but not in time).
   const auto killed = run_vaptab(cups_, {"--step", "0.01", "--max", "1999", "--printer"}, "", std::chrono::milliseconds(150));
-  EXPECT_TRUE(killed.signal != 0 || (killed.exited && killed.status != 0)) << vaptab_test::describe_end(killed);
+  EXPECT_TRUE(killed.signal != 0 || killed.status > 0) << vaptab_test::describe_end(killed);
   // The dialogue on a terminal, the printer chosen, killed while it waits
   // at the pause.
   const auto stopped = run_vaptab(cups_, {}, "3\n100\n1\n", std::chrono::milliseconds(1500), true);

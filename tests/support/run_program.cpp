@@ -152,6 +152,7 @@ int input_file_of(std::string_view bytes) {
 std::string describe_end(const run_result& r) {
   if (!r.failure.empty()) return "not run: " + r.failure;
   const std::string after = " after " + std::to_string(r.took.count()) + " ms";
+  if (r.timed_out && r.status >= 0) return "exit status " + std::to_string(r.status) + " as the timeout passed" + after;
   if (r.timed_out) return "killed at the timeout" + after;
   if (r.exited) return "exit status " + std::to_string(r.status) + after;
   return "ended by signal " + std::to_string(r.signal) + after;
@@ -375,8 +376,8 @@ run_result run_program(const std::string& program, const program_run& run) {
   result.took = std::chrono::duration_cast<std::chrono::milliseconds>(clock_type::now() - started);
   // A child that exited but left its streams open in what it started has not
   // ended in time either.
-  if (WIFEXITED(wait_status) && !result.timed_out) {
-    result.exited = true;
+  if (WIFEXITED(wait_status)) {
+    result.exited = !result.timed_out;
     result.status = WEXITSTATUS(wait_status);
   } else if (WIFSIGNALED(wait_status)) {
     result.signal = WTERMSIG(wait_status);

@@ -68,7 +68,8 @@ struct run_result {
   std::string out;  // standard output (the terminal's output in terminal mode)
   std::string err;  // standard error
   bool exited = false;  // ended by exit before the timeout
-  int status = -1;      // exit status, when exited
+  int status = -1;      // exit status, when it exited, in time or not (an exit
+                        // that crossed the timeout is no `exited`, but its status stays)
   int signal = 0;       // the signal that ended it, e.g. SIGKILL at the timeout
   bool timed_out = false;
   std::chrono::milliseconds took{0};  // from its start until its end and that of its streams
