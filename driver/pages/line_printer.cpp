@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 
 #include "platform/encoding.h"
 
@@ -25,7 +26,7 @@ class page_reader::printer {
   // Strikes the stream from byte i on until a page is ejected or the stream
   // ends; i is then where it stopped.
   void feed(std::string_view stream, std::size_t& i) {
-    while (i < stream.size() && pages_.empty()) {
+    while (i < stream.size() && !ejected_) {
       const auto b = static_cast<unsigned char>(stream[i]);
       if (b == '\r') {
         column_ = 0;
@@ -58,15 +59,15 @@ class page_reader::printer {
 
   // The page ejected last, if there is one.
   bool take(printed_page& page) {
-    if (pages_.empty()) return false;
-    page = std::move(pages_.back());
-    pages_.clear();
+    if (!ejected_) return false;
+    page = std::move(*ejected_);
+    ejected_.reset();
     return true;
   }
 
  private:
   void eject() {
-    if (!measuring_) pages_.push_back(std::move(page_));
+    if (!measuring_) ejected_ = std::move(page_);
     page_ = {};
     line_ = 0;
     printed_on_page_ = false;
@@ -103,7 +104,7 @@ class page_reader::printer {
   int lines_per_form_;
   bool measuring_;
   page_extent reach_;
-  std::vector<printed_page> pages_;
+  std::optional<printed_page> ejected_;  // the page ejected and not yet taken
   printed_page page_;
   int line_ = 0;
   int column_ = 0;
