@@ -57,12 +57,13 @@
 #include <cstring>
 #include <limits>
 
+#include "extended_bits.h"
 #include "extended_tables.h"
 #include "extended_wide.h"
 
 namespace steam::detail {
 
-__extension__ typedef __int128 wide_int;
+using wide::i128;
 
 #ifdef VAPTAB_OBSERVE_EXTENDED_FUNCTIONS
 // A test build of the routines hands every argument to the test.
@@ -81,8 +82,18 @@ inline constexpr long double extended_ln_margin = 0x1p-78L;
   return std::numeric_limits<long double>::quiet_NaN();
 }
 
-// x = significand 2^(e - 63) with the significand's top bit set: ln x.
-inline long double extended_ln_normal(long double x, std::uint64_t significand, int e) noexcept {
+// The slow path from the fast value h, with x = significand 2^(e - 63)
+// rebuilt (the fast path takes only the bits, so that the caller need not
+// hand the extended value itself over).
+[[gnu::cold, gnu::noinline]] inline long double extended_ln_slow(std::uint64_t significand, int e, long double h) noexcept {
+  const long double x = e >= -16382 ? wide::assemble(false, significand, e - 63)
+                                    : wide::assemble(false, significand >> (-16382 - e), -16382 - 63);  // subnormal
+  return extended_ln_wide(x, h);
+}
+
+// x = significand 2^(exponent - 63) with the significand's top bit set: ln x.
+inline long double extended_ln_normal(std::uint64_t significand, int exponent) noexcept {
+  int e = exponent;
   using namespace tables;
   const std::uint64_t frac = significand & ~(std::uint64_t{1} << 63);
   std::int64_t F;  // m - 1 = F 2^-64
@@ -99,11 +110,11 @@ inline long double extended_ln_normal(long double x, std::uint64_t significand, 
   // integers; |T| <= 2^87.5. t = th + tl: th its multiple of 2^-71 below
   // (63 bits), tl the rest, below 2^-71 (0 where j = 0, c32 = 2^32). t = a + b:
   // a its nearest multiple of 2^-40 (32 bits), |b| <= 2^-41.
-  const wide_int T = (static_cast<wide_int>(L.c32 - (std::int64_t{1} << 32)) << 64) + static_cast<wide_int>(L.c32) * F;
+  const i128 T = (static_cast<i128>(L.c32 - (std::int64_t{1} << 32)) << 64) + static_cast<i128>(L.c32) * F;
   const auto t71 = static_cast<std::int64_t>(T >> 25);
   const auto t96 = static_cast<std::int64_t>(T & 0x1FFFFFF);
-  const auto a40 = static_cast<std::int64_t>((T + (static_cast<wide_int>(1) << 55)) >> 56);
-  const auto b96 = static_cast<std::int64_t>(T - (static_cast<wide_int>(a40) << 56));
+  const auto a40 = static_cast<std::int64_t>((T + (static_cast<i128>(1) << 55)) >> 56);
+  const auto b96 = static_cast<std::int64_t>(T - (static_cast<i128>(a40) << 56));
 
   // ln(1 + t) = ln(1 + a) + b + D, D = ln(1 + v) - b with v = b/(1 + a):
   // D = -v (a + v (1/2 - v/3)), below 2^-39.4 |t| and 2^-49.4, in double
@@ -140,7 +151,7 @@ inline long double extended_ln_normal(long double x, std::uint64_t significand, 
   const long double E = __builtin_fabsl(s2) * extended_ln_margin;
   const long double h = s2 + low;
   if (__builtin_expect(s2 + (low + E) == s2 + (low - E), 1)) return h;
-  return extended_ln_wide(x, h);
+  return extended_ln_slow(significand, exponent, h);
 }
 
 [[gnu::cold, gnu::noinline]] inline long double extended_ln_beyond(long double x) noexcept {
@@ -150,20 +161,17 @@ inline long double extended_ln_normal(long double x, std::uint64_t significand, 
   std::uint64_t s;
   std::memcpy(&s, &x, 8);
   const int shift = __builtin_clzll(s);
-  return extended_ln_normal(x, s << shift, -16382 - shift);
+  return extended_ln_normal(s << shift, -16382 - shift);
 }
 
 inline long double extended_ln(long double x) noexcept {
 #ifdef VAPTAB_OBSERVE_EXTENDED_FUNCTIONS
   observe_extended_ln(x);
 #endif
-  std::uint64_t significand;
-  std::uint16_t sign_exponent;
-  std::memcpy(&significand, &x, 8);
-  std::memcpy(&sign_exponent, reinterpret_cast<const unsigned char*>(&x) + 8, 2);
+  const extended_fields fields = fields_of(x);
   // Positive, normal and finite: the sign bit clear, the exponent neither 0 nor all ones.
-  if (__builtin_expect(sign_exponent - 1U >= 0x7FFEU, 0)) return extended_ln_beyond(x);
-  return extended_ln_normal(x, significand, sign_exponent - 16383);
+  if (__builtin_expect(fields.sign_exponent - 1U >= 0x7FFEU, 0)) return extended_ln_beyond(x);
+  return extended_ln_normal(fields.significand, static_cast<int>(fields.sign_exponent) - 16383);
 }
 
 }  // namespace steam::detail

@@ -29,6 +29,7 @@
 namespace steam::detail::wide {
 
 __extension__ typedef unsigned __int128 u128;
+__extension__ typedef __int128 i128;
 
 template <int N>
 struct number {
