@@ -39,6 +39,18 @@ void print_rounded(const big& x, mpfr_prec_t bits, const char* suffix, big* roun
   mpfr_clear(r);
 }
 
+// The 64-bit word `word` (0 the lowest) of x rounded to the nearest integer.
+std::uint64_t rounded_integer(const big& x, int word) {
+  mpz_t z;
+  mpz_init(z);
+  mpfr_get_z(z, x.v, MPFR_RNDN);
+  mpz_tdiv_q_2exp(z, z, static_cast<mp_bitcnt_t>(64 * word));
+  mpz_fdiv_r_2exp(z, z, 64);
+  const auto w = static_cast<std::uint64_t>(mpz_get_ui(z));
+  mpz_clear(z);
+  return w;
+}
+
 void ln2(big& x) { mpfr_const_log2(x.v, MPFR_RNDN); }
 
 }  // namespace
@@ -52,23 +64,17 @@ int main() {
 
   // ---- exp: x = k ln2/256 + r, e^x = 2^(k/256) e^r -----------------------
   {
-    big l, t, rest, r1;
+    big l, t;
     ln2(l);
     mpfr_div_ui(l.v, l.v, 256, MPFR_RNDN);  // ln2/256
-    std::printf("// ln2/256 = l1 + l2 + l3, l1 and l2 of 40 bits so that k l1 and k l2 are\n"
-                "// exact for |k| < 2^24, l3 of 53.\n");
-    std::printf("inline constexpr double exp_l1 = ");
-    print_rounded(l, 40, "", &r1);
-    mpfr_sub(rest.v, l.v, r1.v, MPFR_RNDN);
-    std::printf(";\ninline constexpr double exp_l2 = ");
-    print_rounded(rest, 40, "", &r1);
-    mpfr_sub(rest.v, rest.v, r1.v, MPFR_RNDN);
-    std::printf(";\ninline constexpr double exp_l3 = ");
-    print_rounded(rest, 53, "");
+    std::printf("// The reduction x = k ln2/256 + r in integers: 256/ln2 2^55 and ln2/256 2^113,\n"
+                "// each rounded to the nearest integer (the second as its two 64-bit words).\n");
     mpfr_ui_div(t.v, 1, l.v, MPFR_RNDN);
-    std::printf(";\n// 256/ln2\ninline constexpr double exp_inverse_l = ");
-    print_rounded(t, 53, "");
-    std::printf(";\n\n");
+    mpfr_mul_2ui(t.v, t.v, 55, MPFR_RNDN);
+    std::printf("inline constexpr std::uint64_t exp_inverse_l55 = 0x%016" PRIx64 "u;\n", rounded_integer(t, 0));
+    mpfr_mul_2ui(t.v, l.v, 113, MPFR_RNDN);
+    std::printf("inline constexpr std::uint64_t exp_l113_high = 0x%016" PRIx64 "u, exp_l113_low = 0x%016" PRIx64 "u;\n\n",
+                rounded_integer(t, 1), rounded_integer(t, 0));
 
     std::printf("// 2^(j/256) = hi + mid + lo: hi and mid of 32 bits each (their products with a\n"
                 "// 32-bit value exact in an extended one), lo of 53.\n");
@@ -91,8 +97,7 @@ int main() {
     }
     std::printf("};\n\n");
 
-    std::printf("// 1/n! for the Taylor polynomial of e^r - 1 - r - r^2/2, in double: from r^3 on\n"
-                "// the terms are below 2^-30, where 53 bits are enough.\n");
+    std::printf("// 1/n! for the Taylor polynomial of e^h, in double.\n");
     for (int n = 3; n <= 7; ++n) {
       big f;
       mpfr_set_ui(f.v, 1, MPFR_RNDN);

@@ -7,13 +7,10 @@
 
 namespace steam::detail::tables {
 
-// ln2/256 = l1 + l2 + l3, l1 and l2 of 40 bits so that k l1 and k l2 are
-// exact for |k| < 2^24, l3 of 53.
-inline constexpr double exp_l1 = 0xb.17217f7d2p-12;
-inline constexpr double exp_l2 = -0x3.08654361c4p-52;
-inline constexpr double exp_l3 = -0xc.67fc0d0950bfp-96;
-// 256/ln2
-inline constexpr double exp_inverse_l = 0x1.71547652b82fep+8;
+// The reduction x = k ln2/256 + r in integers: 256/ln2 2^55 and ln2/256 2^113,
+// each rounded to the nearest integer (the second as its two 64-bit words).
+inline constexpr std::uint64_t exp_inverse_l55 = 0xb8aa3b295c17f0bcu;
+inline constexpr std::uint64_t exp_l113_high = 0x00000162e42fefa3u, exp_l113_low = 0x9ef35793c7673008u;
 
 // 2^(j/256) = hi + mid + lo: hi and mid of 32 bits each (their products with a
 // 32-bit value exact in an extended one), lo of 53.
@@ -279,8 +276,7 @@ inline constexpr exp_entry exp_table[256] = {
     {0x1.fe9d96b2p+0, 0xa.23d914ap-36, 0x6.037442fde31bcp-68},
 };
 
-// 1/n! for the Taylor polynomial of e^r - 1 - r - r^2/2, in double: from r^3 on
-// the terms are below 2^-30, where 53 bits are enough.
+// 1/n! for the Taylor polynomial of e^h, in double.
 inline constexpr double exp_c3 = 0x2.aaaaaaaaaaaaap-4;
 inline constexpr double exp_c4 = 0xa.aaaaaaaaaaaa8p-8;
 inline constexpr double exp_c5 = 0x2.2222222222222p-8;
