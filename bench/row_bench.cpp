@@ -214,12 +214,18 @@ const std::array<long double, n_temperatures>& function_arguments(bool for_ln) {
   return for_ln ? ln_args : exp_args;
 }
 
+// Each argument is handed over as the routines hand theirs: a value on the
+// x87 stack, which the compiler stores where the function reads it, and not
+// straight from the array, which a function inlined here could read without
+// that store.
 template <long double (*F)(long double), bool ForLn>
 void BM_function(benchmark::State& state) {
   const auto& x = function_arguments(ForLn);
   std::size_t i = 0;
   for (auto _ : state) {
-    long double r = F(x[i]);
+    long double argument = x[i];
+    __asm__("" : "+t"(argument));
+    long double r = F(argument);
     benchmark::DoNotOptimize(r);
     i = (i + 1) % x.size();
   }
