@@ -22,18 +22,18 @@
 // <= 2^-42, |e| < 2^-91.8.
 //
 // 2^(j/256) = hi + ml, hi of 32 bits in [1, 2), |ml| <= 2^-32 (mid + lo
-// from tools/extended_tables.cpp, their sum in double), and with P(h) = e^h
-// - 1 - h and e^l = 1 + l + l^2/2 + (below 2^-127):
+// from tools/extended_tables.cpp, their sum in double), and with e^l = 1 + l
+// + l^2/2 + (below 2^-127):
 //
 //   2^(j/256) e^r = hi + hi h + hi (h^2/2 + h^3/6) + D,
-//   D = ml + ml (e^h - 1) + hi Q + (hi + ml) l (e^h + l/2),
+//   D = w e^h + hi Q + (hi + ml) l^2/2, w = ml + (hi + ml) l,
 //
 // Q = h^4/24 + ... + h^7/5040 (the rest below h^8/8! < 2^-91.1). hi + hi h
-// = s + es exactly (hi h is 32 bits by 32, and Fast2Sum); hi h^2 (1/2 +
-// h/6) = (H H) (1 + H c) hi 2^-83 with c = 2^-41/3 in double, in extended,
-// H H exact; D in double, from H, l and the table, where 53 bits are enough.
-// The sum s + low, low = (es + D) + hi h^2 (...), is scaled by 2^(k >> 8)
-// last (exact: for |x| < 11300 the result is normal).
+// = s + es exactly (b = hi h is 32 bits by 32, and Fast2Sum); hi h^2 (1/2 +
+// h/6) = (b H) (2^-42 + H c), c = 2^-83/3 in double, in extended; D in
+// double, from H, l and the table, where 53 bits are enough. The sum s +
+// low, low = (es + D) + hi h^2 (...), is scaled by 2^(k >> 8) last (exact:
+// for |x| < 11300 the result is normal).
 //
 // Why integers and doubles: on the x87 an addition takes about 2 ns from
 // operand to result and a multiplication 2.8, an SSE one under 1 ns, a
@@ -45,12 +45,13 @@
 //
 // Error of s + low against 2^(j/256) e^r, relative to hi, with u = 2^-64
 // (an extended rounding of v errs by at most u |v|) and h^2/2 (1 + h/3) <
-// 2^-19.93: the roundings of 1 + H c, of its product by H H, of that by hi
-// 2^-83 and of the sum into low, 4 u 2^-19.93 = 2^-81.93; c's own error
-// 2^-54 of h^3/6, 2^-85; D's (ml's rounding and D's last sum, each half an
-// ulp of a value below 2^-31.99 hi, 2^-85 and 2^-86; its other terms below
-// 2^-93); r's error e, 2^-91.8, and Q's truncation 2^-91.1: in all under
-// 2^-81.5. e^x 2^-(k >> 8) >= 0.998 hi, so the bound is under 2^-81 of it.
+// 2^-19.93: the roundings of b H, of 2^-42 + H c, of their product and of
+// the sum into low, 4 u 2^-19.93 = 2^-81.93; c's own error, 2^-54 of h^3/6,
+// 2^-85; D's (the roundings of ml, of w and of D's last sum, half an ulp of
+// a value below 2^-31.99 hi each, 2^-86, 2^-85 and 2^-85; its other terms
+// and es + D below 2^-93); r's error e, 2^-91.8, and Q's truncation
+// 2^-91.1: in all under 2^-81.4. e^x 2^-(k >> 8) >= 0.998 hi, so the bound
+// is under 2^-81.3 of it.
 //
 // The rounding test (Ziv's, with the error bound as the margin), on the
 // values before the scaling, which changes no rounding: |low| <
@@ -159,8 +160,8 @@ inline long double extended_exp(long double x) noexcept {
 
   // k = |x| 256/ln2 rounded: Y = (M C55) >> 64 is |x| 256/ln2 2^(54 - E)
   // to within 1.5 (C55's rounding, 2^-64.5 of it, and the dropped low word),
-  // 2^(E - 53.4) <= 2^-40.4 of |x| 256/ln2; below 2^-10 (E < -10) |x|
-  // 256/ln2 < 0.37 and k = 0.
+  // so Y 2^(E - 54) is |x| 256/ln2 to within 2^(E - 53.4) <= 2^-40.4; below
+  // 2^-10 (E < -10) |x| 256/ln2 < 0.37 and k = 0.
   const auto Y = static_cast<std::uint64_t>((static_cast<u128>(M) * exp_inverse_l55) >> 64);
   const std::uint64_t k_magnitude = E >= -10 ? ((Y >> ((53 - E) & 63)) + 1) >> 1 : 0;
   const u128 X = E >= -50 ? static_cast<u128>(M) << ((E + 50) & 63) : static_cast<u128>(M >> ((-50 - E) & 63));
@@ -188,14 +189,14 @@ inline long double extended_exp(long double x) noexcept {
   const double D = w + ((w * hd + (w * h2) * (0.5 + hd * exp_c3)) + ((T.hi + w) * Q + tl * (0.5 * ld)));
 
   // hi + hi h = s + es by Fast2Sum (hi > |hi h|); hi h^2 (1/2 + h/6) as b H
-  // (2^-42 + H c 2^-42), c = 2^-41/3, with hi 2^-41 an exact double.
-  constexpr double c42 = 0x1p-83 / 3.0;
+  // (2^-42 + H 2^-83/3), with hi 2^-41 an exact double.
+  constexpr double c = 0x1p-83 / 3.0;
   const long double Hx = static_cast<long double>(H);
   const long double hi = static_cast<long double>(T.hi);
   const long double b = Hx * static_cast<long double>(T.hi * 0x1p-41);  // exact
   const long double s = b + hi;
   const long double es = b - (s - hi);
-  const long double P = (b * Hx) * (static_cast<long double>(0x1p-42) + Hx * static_cast<long double>(c42));
+  const long double P = (b * Hx) * (static_cast<long double>(0x1p-42) + Hx * static_cast<long double>(c));
   const long double low = (es + static_cast<long double>(D)) + P;
   const long double margin = s * extended_exp_margin;
   if (__builtin_expect(s + (low + margin) != s + (low - margin), 0)) return extended_exp_wide(x);
