@@ -54,7 +54,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
 #include "extended_bits.h"
@@ -80,15 +79,6 @@ inline constexpr long double extended_ln_margin = 0x1p-78L;
   volatile long double invalid = zero / zero;  // invalid
   (void)invalid;
   return std::numeric_limits<long double>::quiet_NaN();
-}
-
-// The slow path from the fast value h, with x = significand 2^(e - 63)
-// rebuilt (the fast path takes only the bits, so that the caller need not
-// hand the extended value itself over).
-[[gnu::cold, gnu::noinline]] inline long double extended_ln_slow(std::uint64_t significand, int e, long double h) noexcept {
-  const long double x = e >= -16382 ? wide::assemble(false, significand, e - 63)
-                                    : wide::assemble(false, significand >> (-16382 - e), -16382 - 63);  // subnormal
-  return extended_ln_wide(x, h);
 }
 
 // x = significand 2^(exponent - 63) with the significand's top bit set: ln x.
@@ -151,15 +141,14 @@ inline long double extended_ln_normal(std::uint64_t significand, int exponent) n
   const long double E = __builtin_fabsl(s2) * extended_ln_margin;
   const long double h = s2 + low;
   if (__builtin_expect(s2 + (low + E) == s2 + (low - E), 1)) return h;
-  return extended_ln_slow(significand, exponent, h);
+  return extended_ln_wide(significand, exponent, h);
 }
 
 [[gnu::cold, gnu::noinline]] inline long double extended_ln_beyond(long double x) noexcept {
   if (!__builtin_isgreater(x, 0.0L)) return extended_ln_not_positive(x);
   if (__builtin_isinf(x)) return x;
   // A subnormal: its significand shifted up to the top bit.
-  std::uint64_t s;
-  std::memcpy(&s, &x, 8);
+  const std::uint64_t s = fields_of(x).significand;
   const int shift = __builtin_clzll(s);
   return extended_ln_normal(s << shift, -16382 - shift);
 }

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "extended_bits.h"
 #include "extended_tables.h"
 
 namespace steam::detail::wide {
@@ -199,12 +200,9 @@ struct parts {
   bool negative;
 };
 inline parts parts_of(long double x) {
-  std::uint64_t s;
-  std::uint16_t se;
-  std::memcpy(&s, &x, 8);
-  std::memcpy(&se, reinterpret_cast<const unsigned char*>(&x) + 8, 2);
-  const int biased = se & 0x7FFF;
-  return {s, biased == 0 ? -16382 : biased - 16383, (se & 0x8000U) != 0};
+  const extended_fields f = fields_of(x);
+  const int biased = static_cast<int>(f.sign_exponent & 0x7FFFU);
+  return {f.significand, biased == 0 ? -16382 : biased - 16383, (f.sign_exponent & 0x8000U) != 0};
 }
 
 // The extended value significand 2^q (significand <= 2^64), normal or
@@ -322,11 +320,10 @@ inline bool exp_attempt(long double x, long double& out) {
 // plus one (the shift) units of 1 + t; the series adds a unit a term, and
 // 1/(1 + t) scales the error of t by no more than 1 + 2^-57: 2^19 units.
 template <int N>
-inline bool ln_attempt(long double x, long double y0, long double& out) {
+inline bool ln_attempt(const parts& p, long double y0, long double& out) {
   number<N> E;
   int k;
   if (!exp_core(-y0, E, k)) return false;
-  const parts p = parts_of(x);
   // x E 2^k = significand E 2^(exponent - 63 + k), about 1.
   const int shift = 63 - p.exponent - k;
   if (shift < 0 || shift > 128) return false;
@@ -391,13 +388,20 @@ inline unsigned long& extended_slow_calls() noexcept {
   return r;
 }
 
-// ln x correctly rounded for positive finite x other than 1, from the fast
-// path's value y0.
-[[gnu::cold, gnu::noinline]] inline long double extended_ln_wide(long double x, long double y0) noexcept {
+// ln x correctly rounded for x = significand 2^(exponent - 63), positive,
+// finite and other than 1, from the fast path's value y0; the fast path
+// hands over the bits it has read, not the value.
+[[gnu::cold, gnu::noinline]] inline long double extended_ln_wide(std::uint64_t significand, int exponent,
+                                                                 long double y0) noexcept {
   ++extended_slow_calls();
+  const wide::parts p{significand, exponent, false};
   long double r = y0;
-  if (!wide::ln_attempt<4>(x, y0, r) && !wide::ln_attempt<8>(x, y0, r)) (void)wide::ln_attempt<16>(x, y0, r);
+  if (!wide::ln_attempt<4>(p, y0, r) && !wide::ln_attempt<8>(p, y0, r)) (void)wide::ln_attempt<16>(p, y0, r);
   return r;
+}
+inline long double extended_ln_wide(long double x, long double y0) noexcept {
+  const wide::parts p = wide::parts_of(x);
+  return extended_ln_wide(p.significand, p.exponent, y0);
 }
 
 }  // namespace steam::detail

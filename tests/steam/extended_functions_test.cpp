@@ -177,14 +177,14 @@ TEST(ExtendedFunctions, SlowPathAloneIsCorrectlyRounded) {
     if (x != 1.0L) ln.check(x, steam::detail::extended_ln_wide(x, std::log(x)));
     x = 1.0L + random_between(g, -1.0L, 1.0L) * std::ldexp(1.0L, -static_cast<int>(g() % 64));
     if (x != 1.0L) ln.check(x, steam::detail::extended_ln_wide(x, std::log(x)));
-    // Entered from the bits, as the fast path enters it: the value rebuilt
-    // from a significand shifted up to its top bit, for the subnormals too.
+    // Entered from the bits, as the fast path enters it: a significand
+    // shifted up to its top bit, for the subnormals too.
     x = random_binade(g, 0, 2, false);
     const steam::detail::extended_fields f = steam::detail::fields_of(x);
     if (f.significand == 0) continue;
     const int shift = __builtin_clzll(f.significand);
     const int exponent = (f.sign_exponent == 0 ? -16382 : static_cast<int>(f.sign_exponent) - 16383) - shift;
-    ln.check(x, steam::detail::extended_ln_slow(f.significand << shift, exponent, std::log(x)));
+    ln.check(x, steam::detail::extended_ln_wide(f.significand << shift, exponent, std::log(x)));
   }
   EXPECT_EQ(exp.mismatches(), 0) << "of " << exp.checked();
   EXPECT_EQ(ln.mismatches(), 0) << "of " << ln.checked();
