@@ -232,6 +232,25 @@ void BM_function(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// The same calls in a chain: each argument waits for the result before it
+// (x + (r - r) is x for a finite r, and the compiler may not fold r - r),
+// so that the time is the latency of one call plus two additions, where
+// BM_function lets the processor overlap neighbouring calls.
+template <long double (*F)(long double), bool ForLn>
+void BM_function_chain(benchmark::State& state) {
+  const auto& x = function_arguments(ForLn);
+  std::size_t i = 0;
+  long double r = 0.0L;
+  for (auto _ : state) {
+    long double argument = x[i] + (r - r);
+    __asm__("" : "+t"(argument));
+    r = F(argument);
+    i = (i + 1) % x.size();
+  }
+  benchmark::DoNotOptimize(r);
+  state.SetItemsProcessed(state.iterations());
+}
+
 long double library_exp(long double x) { return std::exp(x); }
 long double library_ln(long double x) { return std::log(x); }
 
@@ -239,6 +258,10 @@ BENCHMARK(BM_function<library_exp, false>)->Name("BM_library_expl")->Repetitions
 BENCHMARK(BM_function<steam::detail::extended_exp, false>)->Name("BM_extended_exp")->Repetitions(5);
 BENCHMARK(BM_function<library_ln, true>)->Name("BM_library_logl")->Repetitions(5);
 BENCHMARK(BM_function<steam::detail::extended_ln, true>)->Name("BM_extended_ln")->Repetitions(5);
+BENCHMARK(BM_function_chain<library_exp, false>)->Name("BM_library_expl_chain")->Repetitions(5);
+BENCHMARK(BM_function_chain<steam::detail::extended_exp, false>)->Name("BM_extended_exp_chain")->Repetitions(5);
+BENCHMARK(BM_function_chain<library_ln, true>)->Name("BM_library_logl_chain")->Repetitions(5);
+BENCHMARK(BM_function_chain<steam::detail::extended_ln, true>)->Name("BM_extended_ln_chain")->Repetitions(5);
 
 BENCHMARK(BM_exact_row)->Repetitions(5);
 BENCHMARK(BM_exact_rows)->Repetitions(5);
@@ -362,7 +385,9 @@ int main(int argc, char** argv) {
     std::printf("checked row: %.1f ns, ratio %.2f\n", checked->second, checked->second / plain->second);
   }
   report_alternating(2001);
-  for (const auto& [library, ours] : {std::pair{"BM_library_expl", "BM_extended_exp"}, std::pair{"BM_library_logl", "BM_extended_ln"}}) {
+  for (const auto& [library, ours] :
+       {std::pair{"BM_library_expl", "BM_extended_exp"}, std::pair{"BM_library_logl", "BM_extended_ln"},
+        std::pair{"BM_library_expl_chain", "BM_extended_exp_chain"}, std::pair{"BM_library_logl_chain", "BM_extended_ln_chain"}}) {
     const auto l = reporter.median_ns.find(library);
     const auto o = reporter.median_ns.find(ours);
     if (l != reporter.median_ns.end() && o != reporter.median_ns.end())
