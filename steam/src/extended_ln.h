@@ -9,7 +9,7 @@
 //
 //   x = 2^e m, m in [sqrt(1/2), sqrt 2), m = 1 + f with f = F 2^-64 exactly
 //   j = nearest integer to 256 f, c = 1/(1 + j/256) to 32 bits (c = 1 at j = 0)
-//   t = c m - 1, |t| <= 2^-8.5 (about 2^-9 / (1 + j/256))
+//   t = c m - 1, |t| < 2^-8.4998 (about 2^-9 / (1 + j/256); the most at j = -75)
 //   ln x = e ln2 + (-ln c) + ln(1 + t)
 //
 // t is formed exactly in 128-bit integers (c is a multiple of 2^-32: its
@@ -18,7 +18,7 @@
 // (a a multiple of 2^-40 of at most 32 bits, |b| <= 2^-41), so that a^2/2
 // is an exact product. ln(1 + t) = ln(1 + a) + b + D with D = ln(1 + v) - b,
 // v = b/(1 + a), and ln(1 + a) = a - a^2/2 + a^3 (1/3 - a/4) + a^5 q(a),
-// Taylor to a^10 (the rest below 2^-88.5 |t|): a^3 (1/3 - a/4) in
+// Taylor to a^10 (the rest below 2^-88.4 |t|): a^3 (1/3 - a/4) in
 // extended, D and a^5 q in double, where 53 bits are enough. -ln c = hi +
 // lo with hi a multiple of 2^-48, and ln2 = hi + lo with hi of 48 bits, so
 // that s1 = e ln2_hi + (-ln c)_hi is exact (tools/extended_tables.cpp);
@@ -97,7 +97,7 @@ inline long double extended_ln_normal(std::uint64_t significand, int exponent) n
   const ln_entry& L = ln_table[j - ln_first];
 
   // T = t 2^96 = (c m - 1) 2^96 = (c32 - 2^32) 2^64 + c32 F, exactly, in
-  // integers; |T| <= 2^87.5. t = th + tl: th its multiple of 2^-71 below
+  // integers; |T| < 2^87.51. t = th + tl: th its multiple of 2^-71 below
   // (63 bits), tl the rest, below 2^-71 (0 where j = 0, c32 = 2^32). t = a + b:
   // a its nearest multiple of 2^-40 (32 bits), |b| <= 2^-41.
   const i128 T = (static_cast<i128>(L.c32 - (std::int64_t{1} << 32)) << 64) + static_cast<i128>(L.c32) * F;
