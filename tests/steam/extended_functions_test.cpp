@@ -180,11 +180,10 @@ TEST(ExtendedFunctions, SlowPathAloneIsCorrectlyRounded) {
     // Entered from the bits, as the fast path enters it: a significand
     // shifted up to its top bit, for the subnormals too.
     x = random_binade(g, 0, 2, false);
-    const steam::detail::extended_fields f = steam::detail::fields_of(x);
-    if (f.significand == 0) continue;
-    const int shift = __builtin_clzll(f.significand);
-    const int exponent = (f.sign_exponent == 0 ? -16382 : static_cast<int>(f.sign_exponent) - 16383) - shift;
-    ln.check(x, steam::detail::extended_ln_wide(f.significand << shift, exponent, std::log(x)));
+    const steam::detail::wide::parts p = steam::detail::wide::parts_of(x);
+    if (p.significand == 0) continue;
+    const int shift = __builtin_clzll(p.significand);
+    ln.check(x, steam::detail::extended_ln_wide(p.significand << shift, p.exponent - shift, std::log(x)));
   }
   EXPECT_EQ(exp.mismatches(), 0) << "of " << exp.checked();
   EXPECT_EQ(ln.mismatches(), 0) << "of " << ln.checked();
