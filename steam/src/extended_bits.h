@@ -8,7 +8,9 @@
 // (the slot is padded to 16 bytes), which the store does not forward to:
 // the load then waits for the store to reach the cache. Measured here with
 // the argument stored from the x87 stack: exp about 45 ns a call with the
-// compiler's load and 32 with this one, ln 41 and 25.
+// compiler's load and 32 with this one, ln 41 and 25. Both fields are read
+// in one statement, from one store: with the significand copied out apart,
+// a value on the x87 stack was stored twice, once for each load.
 #pragma once
 
 #include <cstdint>
@@ -24,10 +26,21 @@ struct extended_fields {
 inline extended_fields fields_of(const long double& x) noexcept {
   const auto& bytes = *reinterpret_cast<const unsigned char(*)[10]>(&x);
   extended_fields f;
-  std::memcpy(&f.significand, &x, 8);
-  // The whole value is an input, so that the store comes first.
-  __asm__("movzwl %1, %0" : "=r"(f.sign_exponent) : "m"(bytes[8]), "m"(bytes));
+  __asm__("movq %2, %0\n\tmovzwl %3, %1"
+          : "=&r"(f.significand), "=r"(f.sign_exponent)
+          : "m"(*reinterpret_cast<const std::uint64_t*>(&bytes[0])), "m"(bytes[8]), "m"(bytes));
   return f;
+}
+
+// The extended value with these fields.
+inline long double value_of(extended_fields f) noexcept {
+  alignas(16) unsigned char bytes[sizeof(long double)] = {};
+  const auto sign_exponent = static_cast<std::uint16_t>(f.sign_exponent);
+  std::memcpy(bytes, &f.significand, 8);
+  std::memcpy(bytes + 8, &sign_exponent, 2);
+  long double x;
+  std::memcpy(&x, bytes, sizeof x);
+  return x;
 }
 
 }  // namespace steam::detail

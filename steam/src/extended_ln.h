@@ -158,8 +158,10 @@ inline long double extended_ln(long double x) noexcept {
   observe_extended_ln(x);
 #endif
   const extended_fields fields = fields_of(x);
-  // Positive, normal and finite: the sign bit clear, the exponent neither 0 nor all ones.
-  if (__builtin_expect(fields.sign_exponent - 1U >= 0x7FFEU, 0)) return extended_ln_beyond(x);
+  // Positive, normal and finite: the sign bit clear, the exponent neither 0
+  // nor all ones. Beyond, x is rebuilt from its fields, so that the fast path
+  // does not keep a copy of it on the x87 stack.
+  if (__builtin_expect(fields.sign_exponent - 1U >= 0x7FFEU, 0)) return extended_ln_beyond(value_of(fields));
   return extended_ln_normal(fields.significand, static_cast<int>(fields.sign_exponent) - 16383);
 }
 
