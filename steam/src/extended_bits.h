@@ -26,6 +26,9 @@ struct extended_fields {
 inline extended_fields fields_of(const long double& x) noexcept {
   const auto& bytes = *reinterpret_cast<const unsigned char(*)[10]>(&x);
   extended_fields f;
+  // The whole value is an input, so that its store comes first; the first
+  // output is written before the second load, so it may not share a
+  // register with that load's address.
   __asm__("movq %2, %0\n\tmovzwl %3, %1"
           : "=&r"(f.significand), "=r"(f.sign_exponent)
           : "m"(*reinterpret_cast<const std::uint64_t*>(&bytes[0])), "m"(bytes[8]), "m"(bytes));
