@@ -144,13 +144,15 @@ inline long double extended_ln_normal(std::uint64_t significand, int exponent) n
   return extended_ln_wide(significand, exponent, h);
 }
 
-[[gnu::cold, gnu::noinline]] inline long double extended_ln_beyond(long double x) noexcept {
+// x rebuilt from its fields here, so that the fast path keeps no copy of it
+// on the x87 stack.
+[[gnu::cold, gnu::noinline]] inline long double extended_ln_beyond(extended_fields fields) noexcept {
+  const long double x = value_of(fields);
   if (!__builtin_isgreater(x, 0.0L)) return extended_ln_not_positive(x);
   if (__builtin_isinf(x)) return x;
   // A subnormal: its significand shifted up to the top bit.
-  const std::uint64_t s = fields_of(x).significand;
-  const int shift = __builtin_clzll(s);
-  return extended_ln_normal(s << shift, -16382 - shift);
+  const int shift = __builtin_clzll(fields.significand);
+  return extended_ln_normal(fields.significand << shift, -16382 - shift);
 }
 
 inline long double extended_ln(long double x) noexcept {
@@ -158,10 +160,8 @@ inline long double extended_ln(long double x) noexcept {
   observe_extended_ln(x);
 #endif
   const extended_fields fields = fields_of(x);
-  // Positive, normal and finite: the sign bit clear, the exponent neither 0
-  // nor all ones. Beyond, x is rebuilt from its fields, so that the fast path
-  // does not keep a copy of it on the x87 stack.
-  if (__builtin_expect(fields.sign_exponent - 1U >= 0x7FFEU, 0)) return extended_ln_beyond(value_of(fields));
+  // Positive, normal and finite: the sign bit clear, the exponent neither 0 nor all ones.
+  if (__builtin_expect(fields.sign_exponent - 1U >= 0x7FFEU, 0)) return extended_ln_beyond(fields);
   return extended_ln_normal(fields.significand, static_cast<int>(fields.sign_exponent) - 16383);
 }
 
